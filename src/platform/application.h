@@ -1,0 +1,55 @@
+#pragma once
+// The application object's services: its title (the text of the task-bar button), its help
+// file, plain message boxes and the default error handler that reports a failed command and lets
+// the program go on.
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace sorvo::platform {
+
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
+void SetHelpFile(const QString& path);
+QString HelpFile();
+
+// The folder that holds the program's executable.
+QString ExecutableFolder();
+
+enum class MessageKind { Information, Error };
+
+// Shows a plain message box with an OK button. Tests install a presenter that records the
+// message instead of opening a window; SetMessagePresenter returns the previous one.
+using MessagePresenter = std::function<void(MessageKind kind, const QString& text)>;
+MessagePresenter SetMessagePresenter(MessagePresenter presenter);
+void ShowMessage(const QString& text);
+void ShowErrorMessage(const QString& text);
+
+// The default error handler: shows an error that ended a command in an error message box.
+void HandleException(const std::exception& error);
+
+// Runs one command; an error that escapes it is shown by the default error handler and the
+// program goes on.
+template <typename Command>
+void RunCommand(Command&& command) noexcept {
+  try {
+    std::forward<Command>(command)();
+  } catch (const std::exception& error) {
+    HandleException(error);
+  } catch (...) {
+    ShowErrorMessage(QStringLiteral("Неизвестная ошибка"));
+  }
+}
+
+// The application object: an error thrown by any event handler reaches the default error
+// handler instead of ending the program.
+class Application : public QApplication {
+ public:
+  Application(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace sorvo::platform
