@@ -1,0 +1,98 @@
+#pragma once
+// Registered window messages between top-level windows, within a process and across processes.
+//
+// A message name registered in a process gets a number from 0xC000 up; the number is local to
+// the process, so a message that goes to another process travels by its registered name and
+// arrives with the receiver's number for that name. A window that other processes can reach is
+// a MessageWindow: it listens on a local socket of the current user, named after its class name
+// and caption, and accepts only peers that run as the same user.
+//
+// Everything of a MessageWindow happens on the thread it lives on (the window thread):
+// messages are always queued and handed to OnMessage from that thread's event loop.
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+
+namespace sorvo::platform {
+
+using UINT = std::uint32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+
+// The number of the message registered under name; the same name always gives the same number
+// in one process. 0 when the name cannot be registered: empty, longer than 128 bytes, holding a
+// blank or control character, or the 16384 numbers from 0xC000 to 0xFFFF are all taken.
+UINT RegisterWindowMessage(const std::string& name);
+
+// A top-level window: a MessageWindow of this process, or another process's window reached
+// through its socket. Default-constructed it is the null handle.
+struct WindowHandle {
+  std::uint64_t localId = 0;  // not 0: a MessageWindow of this process
+  std::string socketPath;     // not empty: the socket of another process's window
+
+  explicit operator bool() const { return localId != 0 || !socketPath.empty(); }
+  friend bool operator==(const WindowHandle&, const WindowHandle&) = default;
+};
+
+class MessageWindow : public QObject {
+  Q_OBJECT
+
+ public:
+  // Starts listening at once. When another running process already has a window of this class
+  // and caption, or no safe socket folder is found, the window still works within the process
+  // but other processes cannot reach it (IsListening is false).
+  MessageWindow(std::string className, std::string caption, QObject* parent = nullptr);
+  ~MessageWindow() override;  // stops listening and removes the socket file
+
+  MessageWindow(const MessageWindow&) = delete;
+  MessageWindow& operator=(const MessageWindow&) = delete;
+
+  // A registered message, with the receiver's number for its name.
+  std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> OnMessage;
+  // Someone asked this window to come to the front.
+  std::function<void()> OnBringToFront;
+
+  WindowHandle Handle() const { return WindowHandle{localId_, {}}; }
+  const std::string& ClassName() const { return className_; }
+  const std::string& Caption() const { return caption_; }
+  bool IsListening() const;
+  // The socket file other processes connect to; empty when not listening.
+  QString SocketPath() const;
+
+  // How long a connection may stay open before it is dropped unread.
+  static constexpr int kPeerTimeoutMs = 1000;
+
+  // Hands a message to OnMessage, or the front request to OnBringToFront, from the event loop.
+  void QueueMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void QueueBringToFront();
+
+ private:
+  void Listen();
+  void AcceptConnections();
+
+  const std::string className_;
+  const std::string caption_;
+  const std::uint64_t localId_;
+  QLocalServer* server_ = nullptr;  // child of this window
+  int openConnections_ = 0;
+};
+
+// The running window of that class and caption, in this process or another one of this user;
+// the null handle when there is none.
+WindowHandle FindWindow(const std::string& className, const std::string& caption);
+
+// Posts a registered message to the window without waiting for it to be handled. False when
+// msg is not a registered number, the window is null or gone, or it cannot be reached.
+bool PostMessage(const WindowHandle& window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Asks the window to come to the front (its OnBringToFront runs). False when it cannot be
+// reached.
+bool SetForegroundWindow(const WindowHandle& window);
+
+}  // namespace sorvo::platform

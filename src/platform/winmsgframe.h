@@ -1,0 +1,57 @@
+#pragma once
+// The wire format of window messages that cross from one process to another.
+//
+// A frame is one line of at most kMaxFrameBytes bytes, the closing '\n' included:
+//   "POST <name> <wparam> <lparam>\n"  a registered message, carried by its name, with wParam as
+//                                      an unsigned and lParam as a signed decimal number
+//   "FRONT\n"                          a request to bring the window to the front
+// Fields are separated by exactly one blank. Anything else is a malformed frame and is ignored.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace sorvo::platform::winmsg {
+
+inline constexpr std::size_t kMaxFrameBytes = 256;
+
+struct PostFrame {
+  std::string name;
+  std::uintptr_t wParam = 0;
+  std::intptr_t lParam = 0;
+  friend bool operator==(const PostFrame&, const PostFrame&) = default;
+};
+
+struct FrontFrame {
+  friend bool operator==(const FrontFrame&, const FrontFrame&) = default;
+};
+
+using Frame = std::variant<PostFrame, FrontFrame>;
+
+// A message name can travel in a frame when it is not empty, has no blank or control
+// character and leaves the whole frame within kMaxFrameBytes.
+bool IsTransportableName(std::string_view name);
+
+// The bytes of one frame, '\n' included; empty when the name cannot travel.
+std::string EncodeFrame(const Frame& frame);
+
+// One line without its '\n'; nullopt when it is not a well-formed frame.
+std::optional<Frame> ParseFrame(std::string_view line);
+
+// Cuts a byte stream into frames. An over-long line is skipped up to its '\n', so one bad
+// frame never spoils the ones after it.
+class FrameReader {
+ public:
+  // Calls onFrame for every well-formed frame completed by these bytes; returns how many
+  // lines were dropped as malformed or over-long.
+  std::size_t Feed(std::string_view bytes, const std::function<void(const Frame&)>& onFrame);
+
+ private:
+  std::string pending_;
+  bool skipping_ = false;  // inside an over-long line, waiting for its end
+};
+
+}  // namespace sorvo::platform::winmsg
