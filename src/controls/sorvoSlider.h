@@ -1,0 +1,31 @@
+#pragma once
+// TsorvoSlider: the slider with events that follow a thumb drag from press to release, so that
+// its owner can show the position under the thumb while dragging and act at the release.
+#include "controls/slider.h"
+
+namespace sorvo::controls {
+
+class TsorvoSlider : public TSlider {
+  Q_OBJECT
+
+ public:
+  explicit TsorvoSlider(QWidget* parent = nullptr);
+
+  TNotifyEvent OnStartTracking;  // any mouse button pressed on the thumb
+  TNotifyEvent OnTracking;       // the pointer moved while a button pressed on the thumb is held
+
+  // Between a press on the thumb and its release.
+  bool Tracking() const { return tracking_; }
+
+ protected:
+  void ThumbPressed(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                    int y) override;
+  void ThumbDragged(QObject* sender, Qt::KeyboardModifiers shift, int x, int y) override;
+  void ThumbReleased(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                     int y) override;
+
+ private:
+  bool tracking_ = false;
+};
+
+}  // namespace sorvo::controls
