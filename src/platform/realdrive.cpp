@@ -1,12 +1,23 @@
 #include "platform/realdrive.h"
 
+#include "platform/cdiodrive.h"
+#include "platform/imagesource.h"
+#include "platform/paranoiasource.h"
+
 namespace sorvo::platform {
 
 std::shared_ptr<CdAudioDriver> OpenImageDrive(const std::string& path, std::string& error) {
-  error = "disc images are not supported by this build: " + path;
-  return nullptr;
+  auto medium = OpenImageMedium(path, error);
+  if (!medium) return nullptr;
+  return std::make_shared<CdioDrive>(std::make_unique<ImageSource>(path, std::move(medium)), path);
 }
 
-std::vector<std::shared_ptr<CdAudioDriver>> PhysicalDrives() { return {}; }
+std::vector<std::shared_ptr<CdAudioDriver>> PhysicalDrives() {
+  std::vector<std::shared_ptr<CdAudioDriver>> drives;
+  for (const std::string& device : CdDevicePaths()) {
+    drives.push_back(std::make_shared<CdioDrive>(std::make_unique<ParanoiaSource>(device), device));
+  }
+  return drives;
+}
 
 }  // namespace sorvo::platform

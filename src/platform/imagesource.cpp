@@ -1,0 +1,194 @@
+#include "platform/imagesource.h"
+
+#include <cdio/cdio.h>
+#include <cdio/read.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "platform/cdiolog.h"
+
+namespace sorvo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// What the FILE lines of a CUE sheet say, which libcdio does not tell: the data files must
+// exist, and MOTOROLA data is big-endian, which libcdio hands back as stored.
+struct CueFiles {
+  std::vector<fs::path> files;
+  bool bigEndian = false;
+};
+
+CueFiles ScanCueFiles(const fs::path& cue) {
+  CueFiles result;
+  std::ifstream in(cue, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string keyword;
+    words >> keyword;
+    if (Lower(keyword) != "file") continue;
+    words >> std::ws;
+    std::string name;
+    if (words.peek() == '"') {
+      words.get();
+      std::getline(words, name, '"');
+    } else {
+      words >> name;
+    }
+    std::string type;
+    words >> type;
+    if (!name.empty()) result.files.push_back(cue.parent_path() / name);
+    if (Lower(type) == "motorola") result.bigEndian = true;
+  }
+  return result;
+}
+
+class ImageMedium;
+
+class ImageReader final : public AudioSectorReader {
+ public:
+  explicit ImageReader(std::shared_ptr<ImageMedium> medium) : medium_(std::move(medium)) {}
+  bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) override;
+
+ private:
+  std::shared_ptr<ImageMedium> medium_;
+};
+
+class ImageMedium final : public CdioMedium, public std::enable_shared_from_this<ImageMedium> {
+ public:
+  ImageMedium(std::string path, CdioHandle handle, DiscLayout layout, bool bigEndian)
+      : path_(std::move(path)),
+        handle_(std::move(handle)),
+        layout_(std::move(layout)),
+        bigEndian_(bigEndian) {}
+
+  const DiscLayout& Layout() const override { return layout_; }
+  std::unique_ptr<AudioSectorReader> NewReader(std::string& /*error*/) override {
+    return std::make_unique<ImageReader>(shared_from_this());
+  }
+
+  bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) {
+    const std::lock_guard lock(mutex_);
+    std::memset(samples, 0, static_cast<std::size_t>(count) * kBytesPerSector);
+    ClearCdioMessage();
+    const driver_return_code_t result = cdio_read_audio_sectors(
+        handle_.get(), samples, cdio_lba_to_lsn(lba), static_cast<std::uint32_t>(count));
+    if (result != DRIVER_OP_SUCCESS) {
+      error = "the disc image " + path_ + " cannot be read at sector " + std::to_string(lba);
+      if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+      return false;
+    }
+    if (bigEndian_) {
+      auto* bytes = reinterpret_cast<unsigned char*>(samples);
+      for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(count) * kBytesPerSector; i += 2) {
+        std::swap(bytes[i], bytes[i + 1]);
+      }
+    }
+    // Raw sectors are little-endian samples; make them host order.
+    if constexpr (std::endian::native == std::endian::big) {
+      auto* bytes = reinterpret_cast<unsigned char*>(samples);
+      for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(count) * kBytesPerSector; i += 2) {
+        std::swap(bytes[i], bytes[i + 1]);
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  const std::string path_;
+  const CdioHandle handle_;
+  const DiscLayout layout_;
+  const bool bigEndian_;
+};
+
+bool ImageReader::Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) {
+  return medium_->Read(lba, count, samples, error);
+}
+
+}  // namespace
+
+std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string& error) {
+  InstallCdioLogHandler();
+  ClearCdioMessage();
+  const fs::path file(path);
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    error = "the disc image " + path + " does not exist";
+    return nullptr;
+  }
+  const std::string extension = Lower(file.extension().string());
+  bool bigEndian = false;
+  CdioHandle handle;
+  if (extension == ".cue") {
+    const CueFiles cue = ScanCueFiles(file);
+    for (const fs::path& data : cue.files) {
+      if (!fs::is_regular_file(data, ec)) {
+        error = "the disc image " + path + " names the data file " + data.string() +
+                ", which does not exist";
+        return nullptr;
+      }
+    }
+    bigEndian = cue.bigEndian;
+    handle.reset(cdio_open_cue(path.c_str()));
+  } else if (extension == ".toc") {
+    handle.reset(cdio_open_cdrdao(path.c_str()));
+  } else if (extension == ".nrg") {
+    handle.reset(cdio_open_nrg(path.c_str()));
+  } else {
+    error = "the file " + path + " is not a disc image (.cue, .toc or .nrg)";
+    return nullptr;
+  }
+  if (!handle) {
+    error = "the disc image " + path + " cannot be read";
+    if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+    return nullptr;
+  }
+  DiscLayout layout;
+  std::string reason;
+  if (!ReadDiscLayout(handle.get(), layout, reason)) {
+    error = "the disc image " + path + " has no usable table of contents: " + reason;
+    return nullptr;
+  }
+  return std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian);
+}
+
+ImageSource::ImageSource(std::string path, std::shared_ptr<CdioMedium> medium)
+    : path_(std::move(path)), medium_(std::move(medium)) {}
+
+std::shared_ptr<CdioMedium> ImageSource::CurrentMedium(std::string& error) {
+  if (doorOpen_) {
+    error = "the drive's door is open";
+    return nullptr;
+  }
+  if (!medium_) error = error_;
+  return medium_;
+}
+
+bool ImageSource::SetDoor(bool open) {
+  if (open == doorOpen_) return true;
+  doorOpen_ = open;
+  // Never eject through libcdio here: on an image handle that frees the image's insides and a
+  // later destroy frees them again. Opening the door just lets go of the image.
+  medium_.reset();
+  error_.clear();
+  if (!open) medium_ = OpenImageMedium(path_, error_);
+  return true;
+}
+
+}  // namespace sorvo::platform

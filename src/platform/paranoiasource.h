@@ -1,0 +1,29 @@
+#pragma once
+// A CD drive of the machine as the source of a drive's discs. Audio is read through
+// libcdio-paranoia in a light mode that never stalls (overlap checks, few retries, an unreadable
+// sector plays as silence), at a low fixed speed that keeps the drive quiet.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cdiosource.h"
+
+namespace sorvo::platform {
+
+// Device paths of the machine's CD drives in system order, each drive once.
+std::vector<std::string> CdDevicePaths();
+
+class ParanoiaSource final : public DiscSource {
+ public:
+  explicit ParanoiaSource(std::string device) : device_(std::move(device)) {}
+
+  std::shared_ptr<CdioMedium> CurrentMedium(std::string& error) override;
+  bool SetDoor(bool open) override;
+  bool DoorOpen() override;
+
+ private:
+  std::string device_;
+  std::shared_ptr<CdioMedium> medium_;
+};
+
+}  // namespace sorvo::platform
