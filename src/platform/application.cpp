@@ -33,19 +33,31 @@ void SetApplicationTitle(const QString& title) {
   QGuiApplication::setApplicationDisplayName(title);
 }
 
-QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString ApplicationTitle() {
+  return QGuiApplication::applicationDisplayName();
+}
 
-void SetHelpFile(const QString& path) { HelpFileStorage() = path; }
-QString HelpFile() { return HelpFileStorage(); }
+void SetHelpFile(const QString& path) {
+  HelpFileStorage() = path;
+}
+QString HelpFile() {
+  return HelpFileStorage();
+}
 
-QString ExecutableFolder() { return QCoreApplication::applicationDirPath(); }
+QString ExecutableFolder() {
+  return QCoreApplication::applicationDirPath();
+}
 
 MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
   return std::exchange(Presenter(), presenter ? std::move(presenter) : ShowMessageBox);
 }
 
-void ShowMessage(const QString& text) { Presenter()(MessageKind::Information, text); }
-void ShowErrorMessage(const QString& text) { Presenter()(MessageKind::Error, text); }
+void ShowMessage(const QString& text) {
+  Presenter()(MessageKind::Information, text);
+}
+void ShowErrorMessage(const QString& text) {
+  Presenter()(MessageKind::Error, text);
+}
 
 void HandleException(const std::exception& error) {
   ShowErrorMessage(QString::fromUtf8(error.what()));

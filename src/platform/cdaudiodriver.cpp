@@ -267,8 +267,7 @@ MCIERROR CdAudioDriver::Info(std::uint32_t flags, MCI_INFO_PARMS& p) {
   return MCIERR_NO_ERROR;
 }
 
-MCIERROR CdAudioDriver::SeekCommand(DeviceContext& device, std::uint32_t flags,
-                                    MCI_SEEK_PARMS* p) {
+MCIERROR CdAudioDriver::SeekCommand(DeviceContext& device, std::uint32_t flags, MCI_SEEK_PARMS* p) {
   if ((flags & MCI_TO) == 0 || p == nullptr) return MCIERR_MISSING_PARAMETER;
   DiscToc toc;
   if (const MCIERROR error = ReadToc(toc); error != 0) return error;

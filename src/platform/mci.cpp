@@ -105,8 +105,9 @@ const std::map<MCIERROR, const char*>& ErrorTexts() {
   static const std::map<MCIERROR, const char*> texts = {
       {MCIERR_INVALID_DEVICE_ID, "Неверный идентификатор устройства."},
       {MCIERR_UNRECOGNIZED_COMMAND, "Команда не распознана устройством."},
-      {MCIERR_HARDWARE, "Ошибка оборудования устройства. Проверьте, что диск вставлен и привод "
-                        "исправен."},
+      {MCIERR_HARDWARE,
+       "Ошибка оборудования устройства. Проверьте, что диск вставлен и привод "
+       "исправен."},
       {MCIERR_INVALID_DEVICE_NAME, "Указанное устройство не открыто или не распознано."},
       {MCIERR_OUT_OF_MEMORY, "Недостаточно памяти для выполнения операции."},
       {MCIERR_DEVICE_OPEN, "Устройство уже открыто."},
@@ -120,8 +121,9 @@ const std::map<MCIERROR, const char*>& ErrorTexts() {
       {MCIERR_PARAM_OVERFLOW, "Буфер для ответа устройства слишком мал."},
       {MCIERR_NONAPPLICABLE_FUNCTION, "Операция неприменима в текущем состоянии устройства."},
       {MCIERR_MUST_USE_SHAREABLE, "Устройство уже используется. Закройте его и повторите."},
-      {MCIERR_AUDIO_OUTPUT, "Не удалось открыть звуковое устройство для воспроизведения. "
-                            "Проверьте, что звуковая карта или звуковой сервер доступны."},
+      {MCIERR_AUDIO_OUTPUT,
+       "Не удалось открыть звуковое устройство для воспроизведения. "
+       "Проверьте, что звуковая карта или звуковой сервер доступны."},
       {MCIERR_READ_FAILED, "Не удалось прочитать звуковые данные с диска."},
   };
   return texts;
@@ -153,9 +155,9 @@ MCIERROR mciSendCommand(MCIDEVICEID device, std::uint32_t command, std::uint32_t
 bool mciGetErrorString(MCIERROR error, std::string& text, std::size_t bufferSize) {
   const auto& texts = ErrorTexts();
   const auto it = texts.find(error);
-  const std::string full = it != texts.end()
-                               ? std::string(it->second)
-                               : "Неизвестная ошибка устройства (код " + std::to_string(error) + ").";
+  const std::string full =
+      it != texts.end() ? std::string(it->second)
+                        : "Неизвестная ошибка устройства (код " + std::to_string(error) + ").";
   text = bufferSize == 0 ? std::string() : CutUtf8(full, bufferSize - 1);
   return it != texts.end();
 }

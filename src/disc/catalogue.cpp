@@ -1,0 +1,91 @@
+// The disc catalogue file: [Disc] with the identity, UPC, description and play order, and one
+// [TrackN] section per track with its title and comment. Nothing ever deletes a file, section or
+// key: the saves only write.
+#include <QFileInfo>
+
+#include "disc/cditems.h"
+#include "platform/profile.h"
+
+namespace sorvo::disc {
+
+namespace {
+
+const QString kDisc = QStringLiteral("Disc");
+
+QString Read(const QString& file, const QString& section, const QString& key,
+             const QString& defaultValue) {
+  return QString::fromStdString(platform::GetPrivateProfileString(
+      section.toStdString(), key.toStdString(), defaultValue.toStdString(), file.toStdString()));
+}
+
+void Write(const QString& file, const QString& section, const QString& key, const QString& value) {
+  platform::WritePrivateProfileString(section.toStdString(), key.toStdString(), value.toStdString(),
+                                      file.toStdString());
+}
+
+QString TrackSection(int number) {
+  return QStringLiteral("Track") + QString::number(number);
+}
+
+}  // namespace
+
+void TCD::LoadCatalogue() {
+  if (!Loaded) return;
+  const QString file = CatalogueFileName();
+  if (!QFileInfo(file).isFile()) return;
+  if (Read(file, kDisc, QStringLiteral("Ident"), QStringLiteral("-1")) != Ident) return;
+
+  FAlbum = Read(file, kDisc, QStringLiteral("Title"), QStringLiteral("Неизвестный альбом"));
+  FArtist = Read(file, kDisc, QStringLiteral("Artist"), QStringLiteral("Неизвестный исполнитель"));
+  SetYear(Read(file, kDisc, QStringLiteral("Year"), QString()));
+  SetComment(Read(file, kDisc, QStringLiteral("Comment"), QString()));
+
+  // A stored order that is no order of this disc is ignored; the natural one stays.
+  bool valid = false;
+  const std::vector<std::int8_t> stored =
+      ParseStoredOrder(Read(file, kDisc, QStringLiteral("Playlist"), QString()), TrackCount, valid);
+  if (valid) {
+    Order = stored;
+    for (std::size_t p = 0; p < Order.size(); ++p) {
+      if (Order[p] != static_cast<std::int8_t>(p + 1)) CustomOrder = true;
+    }
+  }
+
+  for (int n = 1; n <= TrackCount && n <= Tracks.Count(); ++n) {
+    TCDTrack& track = Tracks.Items(n - 1);
+    track.SetTitle(Read(file, TrackSection(n), QStringLiteral("Title"),
+                        QStringLiteral("Дорожка №") + QString::number(n)));
+    track.SetComment(
+        Read(file, TrackSection(n), QStringLiteral("Comment"), QStringLiteral("Без комментария")));
+  }
+}
+
+void TCD::SaveCatalogue() {
+  if (!Loaded) return;
+  const QString file = CatalogueFileName();
+  Write(file, kDisc, QStringLiteral("Ident"), Ident);
+  Write(file, kDisc, QStringLiteral("UPC"), QString::number(UPC));
+  Write(file, kDisc, QStringLiteral("Title"), FAlbum);
+  Write(file, kDisc, QStringLiteral("Artist"), FArtist);
+  Write(file, kDisc, QStringLiteral("Year"), FYear);
+  Write(file, kDisc, QStringLiteral("Comment"), FComment);
+  for (int n = 1; n <= TrackCount && n <= Tracks.Count(); ++n) {
+    const TCDTrack& track = Tracks.Items(n - 1);
+    Write(file, TrackSection(n), QStringLiteral("Title"), track.Title());
+    Write(file, TrackSection(n), QStringLiteral("Comment"), track.Comment());
+  }
+  QString playlist;
+  for (const std::int8_t entry : Order) playlist += QString::number(entry) + u' ';
+  Write(file, kDisc, QStringLiteral("Playlist"), playlist);
+}
+
+void TCD::SaveOrder() {
+  if (!Loaded) return;
+  const QString file = CatalogueFileName();
+  Write(file, kDisc, QStringLiteral("Ident"), Ident);
+  QStringList entries;
+  for (const std::int8_t entry : Order) entries << QString::number(entry);
+  Write(file, kDisc, QStringLiteral("Playlist"), entries.join(u' '));
+}
+
+}  // namespace sorvo::disc

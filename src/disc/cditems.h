@@ -1,0 +1,128 @@
+#pragma once
+// The disc in the current drive: what the CD audio device reports of it (identity, UPC, track
+// count, lengths and start positions) and the user's description of it (artist, album, year,
+// comment, a title and a comment per track, and the play order), kept between runs in the disc
+// catalogue: one small INI-style file per disc beside the executable, named by its identity.
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace sorvo::disc {
+
+class TCDTracks;
+
+class TCDTrack {
+ public:
+  explicit TCDTrack(TCDTracks& collection) : collection_(collection) {}
+  TCDTrack(const TCDTrack&) = delete;
+  TCDTrack& operator=(const TCDTrack&) = delete;
+
+  std::uint8_t TrackNumber() const { return FTrackNumber; }
+  // A new number resets the title to the default one and asks the device for the track's start.
+  void SetTrackNumber(std::uint8_t value);
+  // Playing length in milliseconds, computed on the first read and cached: up to the next
+  // track's start, or asked of the device for the last track.
+  std::uint32_t Length();
+  std::uint32_t StartPos() const { return FStartPos; }
+  const QString& Title() const { return FTitle; }
+  void SetTitle(const QString& value);
+  const QString& Comment() const { return FComment; }
+  void SetComment(const QString& value);
+  std::int32_t DeviceID() const { return FDeviceID; }
+  void SetDeviceID(std::int32_t value);
+
+  int Index() const;
+
+ private:
+  TCDTracks& collection_;
+  std::uint8_t FTrackNumber = 0;
+  std::uint32_t FLength = 0;  // 0: not yet known
+  std::uint32_t FStartPos = 0;
+  QString FTitle;
+  QString FComment;
+  std::int32_t FDeviceID = 0;
+};
+
+class TCDTracks {
+ public:
+  TCDTrack& Items(int index) { return *items_.at(static_cast<std::size_t>(index)); }
+  const TCDTrack& Items(int index) const { return *items_.at(static_cast<std::size_t>(index)); }
+  TCDTrack& Add();
+  int Count() const { return static_cast<int>(items_.size()); }
+  void Clear() { items_.clear(); }
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate() {
+    if (updateCount_ > 0) --updateCount_;
+  }
+  int IndexOf(const TCDTrack& track) const;
+
+ private:
+  std::vector<std::unique_ptr<TCDTrack>> items_;
+  int updateCount_ = 0;
+};
+
+class TCD {
+ public:
+  TCD() = default;
+  ~TCD() { Tracks.Clear(); }
+  TCD(const TCD&) = delete;
+  TCD& operator=(const TCD&) = delete;
+
+  // Reads the disc from an open device and resets the description to the defaults.
+  void ReadTOC(std::int32_t deviceId);
+
+  // The catalogue file. Each does nothing until the disc has been read. The saves throw
+  // platform::ProfileError, naming the file, when it cannot be written.
+  void LoadCatalogue();
+  void SaveCatalogue();
+  void SaveOrder();
+
+  const QString& Album() const { return FAlbum; }
+  void SetAlbum(const QString& value);
+  const QString& Artist() const { return FArtist; }
+  void SetArtist(const QString& value);
+  const QString& Year() const { return FYear; }
+  // A year of 5 or more characters is ignored.
+  void SetYear(const QString& value);
+  const QString& Comment() const { return FComment; }
+  void SetComment(const QString& value);
+
+  // The file of this disc in the catalogue folder.
+  QString CatalogueFileName() const;
+
+  // The catalogue lies beside the executable; tests point it elsewhere.
+  static void SetCatalogueFolder(const QString& folder);
+  static QString CatalogueFolder();
+
+  std::int32_t DeviceID = 0;
+  bool CustomOrder = false;
+  QString Ident;
+  std::int32_t UPC = 0;
+  std::uint32_t Length = 0;
+  std::uint8_t TrackCount = 0;
+  TCDTracks Tracks;
+  bool Loaded = false;
+  // Entry p holds the track played at position p + 1, or -1 for a removed entry; removed entries
+  // stand after all tracks.
+  std::vector<std::int8_t> Order;
+
+ private:
+  QString FAlbum;
+  QString FArtist;
+  QString FYear;
+  QString FComment;
+};
+
+// The file name that an identity text gives in the catalogue folder. Identities the device
+// reports (8 hex digits, or "-1") are used as they are; a text that could leave the folder or is
+// not a plain file name is replaced by a name derived from its hash.
+QString CatalogueFileNameFor(const QString& ident);
+
+// Reads a stored play order for a disc of trackCount tracks over the natural order. Empty when
+// the text does not give a valid order (an entry that is neither -1 nor a track of the disc, a
+// track twice, a removed entry before a track, a token that is not a number, too many entries).
+std::vector<std::int8_t> ParseStoredOrder(const QString& text, std::uint8_t trackCount,
+                                          bool& valid);
+
+}  // namespace sorvo::disc
