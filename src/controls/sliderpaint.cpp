@@ -1,7 +1,5 @@
 // TSlider: drawing the ruler, the focus frame and the tick marks.
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 #include "controls/slider.h"
@@ -15,11 +13,15 @@ void TSlider::paintEvent(QPaintEvent* /*event*/) {
   if (!rulerDrawable_.isNull()) painter.drawPixmap(rulerOrigin_, rulerDrawable_);
 
   if (options_.testFlag(TSliderOption::soShowFocus) && hasFocus_) {
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    frame.rect = rect().adjusted(2, 2, -2, -2);
-    frame.backgroundColor = palette().window().color();
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    // The classic dotted focus rectangle, 2 pixels in from the edges; drawn here rather than
+    // by the style, which may show focus only after keyboard navigation.
+    painter.save();
+    QPen dots(palette().windowText(), 0);
+    dots.setDashPattern({1.0, 1.0});  // every other pixel
+    painter.setPen(dots);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    painter.restore();
   }
 
   if (options_.testFlag(TSliderOption::soShowPoints)) {
