@@ -176,9 +176,11 @@ void WritePrivateProfileString(const std::string& section, const std::string& ke
     bytes.append(line.data(), qsizetype(line.size()));
     bytes.append("\r\n");
   }
+  // Unbuffered: a buffered save file that meets a short write at its final flush still commits
+  // the cut file; written directly, the short count shows here and the old file stays.
   QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw ProfileError(WriteError(fileName, out.errorString()));
-  if (out.write(bytes) != bytes.size() || !out.commit()) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() ||
+      !out.commit()) {
     throw ProfileError(WriteError(fileName, out.errorString()));
   }
 }

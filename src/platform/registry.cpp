@@ -421,7 +421,8 @@ StoreText ReadStore(const fs::path& file) {
 }
 
 // Replaces the file's contents through a temporary file and a rename, so that a reader sees the
-// old or the new file, never a part. Unbuffered, so that a short write shows in the count.
+// old or the new file, never a part. Unbuffered, because a buffered save file that meets a short
+// write at its final flush still commits the cut file; written directly, the count shows it.
 void WriteAtomically(const fs::path& file, std::string_view bytes) {
   QSaveFile out(QStr(file));
   if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
