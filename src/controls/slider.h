@@ -3,6 +3,10 @@
 // two end pieces, along which a thumb picture moves between MinValue and MaxValue; optional tick
 // marks and focus frame; keyboard steps; a press on the body steps towards the pointer and
 // repeats every 400 ms while held; the thumb can be dragged.
+//
+// Ruler and thumb are laid out when the widget's resize event arrives; like any Qt widget a
+// hidden one receives it at the latest when it is shown, and a value set before that is placed
+// again then. MinValue and MaxValue do not touch Value: set Value after changing the range.
 #include <QFlags>
 #include <QImage>
 #include <QPixmap>
