@@ -188,21 +188,45 @@ struct ParsedValue {
   std::string problem;  // why the line cannot be read, when there is no value
 };
 
-ParsedValue ParseValueLine(std::string_view line) {
-  RegistryValue value;
+struct ValueLineParts {
+  std::string name;
+  std::string_view data;  // after the "=", blanks removed
+};
+
+// Splits a value line into its name ("@" being the default value's) and its data.
+std::optional<ValueLineParts> SplitValueLine(std::string_view line, std::string& problem) {
+  ValueLineParts parts;
   std::size_t pos = line.find_first_not_of(" \t");
-  if (line[pos] == '@') {
+  if (pos == std::string_view::npos) pos = line.size();
+  if (pos < line.size() && line[pos] == '@') {
     ++pos;
-  } else if (line[pos] == '"') {
+  } else if (pos < line.size() && line[pos] == '"') {
     auto name = ParseQuoted(line, pos);
-    if (!name) return {std::nullopt, "unreadable value name"};
-    value.name = std::move(*name);
+    if (!name) {
+      problem = "unreadable value name";
+      return std::nullopt;
+    }
+    parts.name = std::move(*name);
   } else {
-    return {std::nullopt, "neither a key, a value nor a comment"};
+    problem = "neither a key, a value nor a comment";
+    return std::nullopt;
   }
-  std::string_view rest = Trim(line.substr(pos));
-  if (rest.empty() || rest.front() != '=') return {std::nullopt, "no \"=\" after the value name"};
-  const std::string_view data = Trim(rest.substr(1));
+  const std::string_view rest = Trim(line.substr(pos));
+  if (rest.empty() || rest.front() != '=') {
+    problem = "no \"=\" after the value name";
+    return std::nullopt;
+  }
+  parts.data = Trim(rest.substr(1));
+  return parts;
+}
+
+ParsedValue ParseValueLine(std::string_view line) {
+  std::string problem;
+  const std::optional<ValueLineParts> parts = SplitValueLine(line, problem);
+  if (!parts) return {std::nullopt, problem};
+  RegistryValue value;
+  value.name = parts->name;
+  const std::string_view data = parts->data;
 
   if (!data.empty() && data.front() == '"') {
     std::size_t end = 0;
@@ -324,8 +348,10 @@ ParseResult ParseStore(std::string_view text) {
     }
     // Long hex data continues on the next lines after a trailing backslash.
     std::string logical(line);
-    while (logical.ends_with('\\') && logical.find("=hex") != std::string::npos &&
-           i + 1 < lines.size()) {
+    std::string ignored;
+    const auto parts = SplitValueLine(logical, ignored);
+    const bool hexData = parts && StartsWithNoCase(parts->data, "hex");
+    while (hexData && logical.ends_with('\\') && i + 1 < lines.size()) {
       logical.pop_back();
       logical += Trim(lines[++i]);
     }

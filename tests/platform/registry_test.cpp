@@ -198,6 +198,7 @@ TEST_F(RegistryTest, HandEditedFileIsReadAndBadLinesAreReportedAndSkipped) {
       "\"Long\"=hex(2):25,48,4f,\\\r\n"
       "  4d,45,25,00\r\n"
       "\"Binary\"=hex:01,02,ff\r\n"
+      "\"Share\"=\"\\\\\\\\server=hex\\\\\"\r\n"  // text ending in a backslash: no continuation
       "\"Top\"=dword:0000000c\r\n"
       "\r\n"
       "[HKEY_NOWHERE\\Software]\r\n"
@@ -210,21 +211,25 @@ TEST_F(RegistryTest, HandEditedFileIsReadAndBadLinesAreReportedAndSkipped) {
   Registry registry;
   ASSERT_TRUE(registry.OpenKey(kSettingsKey, false));
   const std::string report = testing::internal::GetCapturedStderr();
-  for (const char* line : {"line 6", "line 7", "line 8", "line 10", "line 16"}) {
+  for (const char* line : {"line 6", "line 7", "line 8", "line 10", "line 17"}) {
     EXPECT_NE(report.find(line), std::string::npos) << line << " not in:\n" << report;
   }
-  EXPECT_EQ(report.find("line 17"), std::string::npos) << report;
+  EXPECT_EQ(report.find("line 18"), std::string::npos) << report;
 
   EXPECT_EQ(registry.ReadInteger("Top"), 12);  // the later line of the same value wins
   EXPECT_EQ(registry.ReadString("Title format"), "%2 - %1");
   EXPECT_EQ(registry.ReadString("Long"), "%HOME%");
+  EXPECT_EQ(registry.ReadString("Share"), "\\\\server=hex\\");
   EXPECT_FALSE(registry.ValueExists("Broken"));
   EXPECT_FALSE(registry.ValueExists("Bad escape"));
   EXPECT_EQ(registry.GetDataType("Binary"), RegistryValueKind::Other);
   EXPECT_FALSE(registry.ReadString("Binary").has_value());
 
   Registry classes(HKEY_CLASSES_ROOT);
-  ASSERT_TRUE(classes.OpenKey(".CDA", false));
+  testing::internal::CaptureStderr();  // the same report again, from another registry object
+  const bool classesOpened = classes.OpenKey(".CDA", false);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(classesOpened);
   EXPECT_EQ(classes.ReadString(""), "SorvoCDPlayer.CDTrack");
 
   // A write keeps every readable value, rewrites the file cleanly and keeps the old text aside.
@@ -240,6 +245,7 @@ TEST_F(RegistryTest, HandEditedFileIsReadAndBadLinesAreReportedAndSkipped) {
             "\"Title format\"=\"%2 - %1\"\n"
             "\"Long\"=hex(2):25,48,4f,4d,45,25,00\n"
             "\"Binary\"=hex:01,02,ff\n"
+            "\"Share\"=\"\\\\\\\\server=hex\\\\\"\n"
             "\"Left\"=dword:00000003\n"
             "\n"
             "[HKEY_CLASSES_ROOT\\.cda]\n"
