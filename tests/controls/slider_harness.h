@@ -35,14 +35,29 @@ class SliderHarness {
     (void)QTest::qWaitForWindowActive(&window_);
   }
 
+  // Buttons still held at the end are released (on the bare window) so that the pointer state
+  // does not leak into the next test.
+  ~SliderHarness() {
+    delete slider;
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+      if (held_.testFlag(button)) QTest::mouseRelease(window_.windowHandle(), button, {}, {5, 5});
+    }
+  }
+  SliderHarness(const SliderHarness&) = delete;
+  SliderHarness& operator=(const SliderHarness&) = delete;
+
   void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    held_ |= button;
     QTest::mousePress(window_.windowHandle(), button, {}, ToWindow(at));
   }
   void Move(QPoint at) { QTest::mouseMove(window_.windowHandle(), ToWindow(at)); }
   void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    held_ &= ~Qt::MouseButtons(button);
     QTest::mouseRelease(window_.windowHandle(), button, {}, ToWindow(at));
   }
+  // Click, then the second press of a double click; the button stays down.
   void DoubleClick(QPoint at) {
+    held_ |= Qt::LeftButton;
     QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, {}, ToWindow(at));
   }
 
@@ -66,6 +81,7 @@ class SliderHarness {
  private:
   QPoint ToWindow(QPoint at) const { return slider->mapTo(&window_, at); }
   QWidget window_;
+  Qt::MouseButtons held_;
 };
 
 // A slider inside a shown window. Like any child widget it is laid out when its resize event

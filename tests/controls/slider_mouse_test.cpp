@@ -133,10 +133,10 @@ TEST_F(SliderMouse, LeftDragMovesThumbAndValueAndStopsAtRelease) {
   bar.Move(QPoint(100 + 4, 8));  // thumb's left edge to 100
   EXPECT_EQ(bar.slider->Thumb()->x(), 100);
   EXPECT_EQ(bar.slider->Value(), 30);  // (100 - 6) * 100 / 316 = 29.7
-  bar.Move(QPoint(500, 40));           // far outside the control: still dragging, clamped
+  bar.Move(QPoint(450, 40));           // far outside the control: still dragging, clamped
   EXPECT_EQ(bar.slider->Thumb()->x(), 322);
   EXPECT_EQ(bar.slider->Value(), 100);
-  bar.Release(QPoint(500, 40));
+  bar.Release(QPoint(450, 40));
 
   EXPECT_FALSE(bar.slider->ThumbHeld());
   EXPECT_FALSE(bar.slider->Thumb()->Pressed());
