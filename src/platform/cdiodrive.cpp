@@ -98,6 +98,8 @@ MCIERROR CdioDrive::Play() {
   const auto medium = Medium();
   if (!medium) return MCIERR_DEVICE_NOT_READY;
   if (state_ == State::Playing) return MCIERR_NO_ERROR;
+  // At the end of the disc there is nothing left to play.
+  if (frame_ >= medium->Layout().leadOutLba * kFramesPerSector) return MCIERR_OUTOFRANGE;
   playRequested_ = std::chrono::steady_clock::now();
   startLatency_.reset();
   std::string error;

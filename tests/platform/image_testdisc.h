@@ -1,0 +1,34 @@
+#pragma once
+// Disc images for the tests of the real drive: CUE/BIN files whose audio tracks are pure tones of
+// known frequencies, so that what comes out of the sound output tells which track played.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sorvo::test {
+
+struct TestTrack {
+  std::int32_t sectors = 75;  // 75 sectors are one second
+  double hz = 440;            // the tone of an audio track
+  bool data = false;          // a MODE1/2352 data track instead
+  std::int32_t gapSectors = 0;  // silence before the track, kept in the file as INDEX 00
+};
+
+struct TestImage {
+  std::vector<TestTrack> tracks;
+  std::string catalog;     // CATALOG line, when not empty
+  bool motorola = false;   // big-endian samples, FILE ... MOTOROLA
+};
+
+// The sample of a tone track at a frame counted from the track's INDEX 01.
+std::int16_t ToneSample(double hz, std::int64_t frame);
+
+// Writes <dir>/<name>.cue and <dir>/<name>.bin; returns the CUE sheet's path.
+std::string WriteTestImage(const std::string& dir, const TestImage& image,
+                           const std::string& name = "disc");
+
+// The frequency of a tone in interleaved stereo samples, from the left channel's zero crossings;
+// 0 for silence.
+double ToneFrequency(const std::int16_t* samples, std::size_t frames);
+
+}  // namespace sorvo::test
