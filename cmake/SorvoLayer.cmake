@@ -17,7 +17,7 @@ endfunction()
 
 # One test program per layer: every .cpp of tests/<layer>, with the shared test main.
 function(sorvo_add_layer_tests layer)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*.cpp
     ${CMAKE_SOURCE_DIR}/tests/${layer}/*.h)
   if(NOT sources)
@@ -29,6 +29,6 @@ function(sorvo_add_layer_tests layer)
   target_link_libraries(test_${layer} PRIVATE sorvo_testsupport ${ARG_DEPENDS})
   sorvo_strict_warnings(test_${layer})
   gtest_discover_tests(test_${layer}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SORVOCDPLAYER_BINARY=$<TARGET_FILE:sorvocdplayer>"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

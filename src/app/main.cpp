@@ -1,7 +1,25 @@
 // The program entry: one running instance, its main window, its message loop.
-#include <QApplication>
+#include "platform/application.h"
+#include "player/mainf.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return 0;
+  using namespace sorvo;
+  // The two messages are known before anything else runs.
+  player::RegisterPlayerMessages();
+  platform::Application application(argc, argv);
+  const QStringList arguments = application.arguments().mid(1);
+
+  bool first = true;
+  try {
+    first = player::IsFirstInstance(arguments);
+  } catch (const std::exception& error) {
+    platform::HandleException(error);
+    return 1;
+  }
+  if (!first) return 0;
+
+  platform::SetApplicationTitle(player::kApplicationTitle);
+  player::TMainF mainF(arguments);
+  mainF.show();
+  return application.exec();
 }

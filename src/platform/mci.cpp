@@ -45,7 +45,7 @@ class DeviceTable {
 
     const std::lock_guard lock(mutex_);
     for (const auto& [id, device] : devices_) {
-      if (device.letter == letter) return MCIERR_MUST_USE_SHAREABLE;
+      if (device.driver == driver) return MCIERR_MUST_USE_SHAREABLE;
     }
     OpenDevice device{DeviceContext{nextId_, MCI_FORMAT_MSF}, letter, driver};
     if (const MCIERROR error = driver->Send(device.context, MCI_OPEN, flags, p); error != 0) {

@@ -1,0 +1,136 @@
+#include "player/mainf.h"
+
+#include <QCloseEvent>
+#include <QThread>
+
+#include "platform/application.h"
+#include "platform/registry.h"
+
+namespace sorvo::player {
+
+using platform::RunCommand;
+
+TMainF::TMainF(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), arguments_(arguments) {
+  RegisterPlayerMessages();
+  ui::BuildMainWindow(*this, *this);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  Timer2 = new QTimer(this);
+  Timer2->setInterval(1000);
+  Timer3 = new QTimer(this);
+  Timer3->setInterval(350);
+  Timer4 = new QTimer(this);
+  Timer4->setInterval(1000);
+  Timer4->start();
+
+  Random.seed(std::random_device{}());
+  Sleep = [](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); };
+
+  messageWindow_ = new platform::MessageWindow(ui::kMainWindowClassName.toStdString(),
+                                               ui::kMainWindowCaption.toStdString(), this);
+  messageWindow_->OnMessage = [this](platform::UINT msg, platform::WPARAM w, platform::LPARAM l) {
+    RunCommand([&] { WndProc(msg, w, l); });
+  };
+  messageWindow_->OnBringToFront = [this] {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+  };
+
+  BindHandlers();
+  FormCreate();
+}
+
+TMainF::~TMainF() {
+  FormDestroy();
+}
+
+void TMainF::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    RunCommand([this] { FormClose(); });
+  }
+  event->accept();
+}
+
+void TMainF::SetStatusText(int panel, const QString& text) {
+  StBar->SetPanelText(panel, text);
+}
+
+QString TMainF::StatusText(int panel) const {
+  return StBar->PanelText(panel);
+}
+
+void TMainF::BindHandlers() {
+  // Every command runs under the default error handler: an error ends the command, is shown,
+  // and the player goes on.
+  const auto bind = [this](QAction* action, void (TMainF::*handler)()) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { RunCommand([&] { (this->*handler)(); }); });
+  };
+  bind(Previous, &TMainF::PreviousExecute);
+  bind(Play, &TMainF::PlayExecute);
+  bind(Stop, &TMainF::StopExecute);
+  bind(Pause, &TMainF::PauseExecute);
+  bind(Next, &TMainF::NextExecute);
+  bind(Shuffle, &TMainF::ShuffleExecute);
+  bind(RepeatAction, &TMainF::RepeatActionExecute);
+  bind(RezhOznak, &TMainF::RezhOznakExecute);
+  bind(Eject, &TMainF::EjectExecute);
+  bind(ShowPlayList, &TMainF::ShowPlayListExecute);
+  bind(RefreshCD, &TMainF::N5Click);
+  bind(StopAfterEnd, &TMainF::StopAfterEndExecute);
+  bind(SeekToStart, &TMainF::SeekToStartExecute);
+  bind(Fwd5Sec, &TMainF::Fwd5SecExecute);
+  bind(Rew5Sec, &TMainF::Rew5SecExecute);
+  bind(Help, &TMainF::N12Click);
+  bind(SetPosition, &TMainF::SetPosMIClick);
+  bind(N6, &TMainF::N6Click);
+  bind(N21, &TMainF::N21Click);
+  bind(DiscPropMI, &TMainF::DiscPropMIClick);
+  bind(DiscPropPMI, &TMainF::DiscPropMIClick);
+  bind(N8, &TMainF::N8Click);
+  bind(TimeElapsedMI, &TMainF::TimeElapsedMIClick);
+  bind(TimeElapsedPMI, &TMainF::TimeElapsedMIClick);
+  bind(TimeLeftMI, &TMainF::TimeLeftMIClick);
+  bind(TimeLeftPMI, &TMainF::TimeLeftMIClick);
+  bind(AutoScrollMI, &TMainF::AutoScrollMIClick);
+  bind(AutoScrollPMI, &TMainF::AutoScrollMIClick);
+  bind(VolMI, &TMainF::VolMIClick);
+  bind(N11, &TMainF::N11Click);
+  bind(N14, &TMainF::N14Click);
+
+  const auto tick = [this](QTimer* timer, void (TMainF::*handler)()) {
+    connect(timer, &QTimer::timeout, this,
+            [this, handler] { RunCommand([&] { (this->*handler)(); }); });
+  };
+  tick(Timer1, &TMainF::Timer1Timer);
+  tick(Timer2, &TMainF::Timer2Timer);
+  tick(Timer3, &TMainF::Timer3Timer);
+  tick(Timer4, &TMainF::Timer4Timer);
+
+  // The drive box reports only the user's choices, not the program's own selections.
+  connect(cbxDrives, qOverload<int>(&QComboBox::activated), this,
+          [this](int) { RunCommand([this] { cbxDrivesChange(); }); });
+
+  Label1->OnClick = [this] { RunCommand([this] { Label1Click(); }); };
+  TitleST->OnDblClick = [this] { RunCommand([this] { DiscPropMIClick(); }); };
+  connect(Label1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { TimePopupMenu->popup(Label1->mapToGlobal(at)); });
+  connect(TitleST, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { TitlePopupMenu->popup(TitleST->mapToGlobal(at)); });
+
+  Slider->OnStartTracking = [this](QObject*) { RunCommand([this] { SliderStartTracking(); }); };
+  Slider->OnTracking = [this](QObject*) { RunCommand([this] { SliderTracking(); }); };
+  Slider->OnStopTracking = [this](QObject*) { RunCommand([this] { SliderStopTracking(); }); };
+  Slider->OnMouseDown = [this](QObject*, Qt::MouseButton button, int x, int y) {
+    RunCommand([&] { SliderMouseDown(button, x, y); });
+  };
+  Slider->OnMouseUp = [this](QObject*, Qt::MouseButton button, int x, int y) {
+    RunCommand([&] { SliderMouseUp(button, x, y); });
+  };
+}
+
+}  // namespace sorvo::player

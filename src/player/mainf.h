@@ -1,0 +1,222 @@
+#pragma once
+// TMainF: the player's main window and the controller of the player. Its fields are the player
+// state; its routines, split by concern over the files of this folder, are the player engine:
+// start-up and disc loading, disc and drive changes, settings, transport and play order,
+// position polling, title display and the now-playing file.
+#include <QFont>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "disc/cditems.h"
+#include "platform/winmsg.h"
+#include "ui/mainf_controls.h"
+
+namespace sorvo::platform {
+class Registry;
+}
+
+namespace sorvo::player {
+
+// The numbers of the two registered messages that carry a later start's command line.
+extern platform::UINT UM_SetTrack;   // "UM_SorvoCDPlayer_SetTrack"
+extern platform::UINT UM_PlayDrive;  // "UM_SorvoCDPlayer_PlayDrive"
+void RegisterPlayerMessages();
+
+// Posts the switch and path of a command line to a main window as one of the two messages.
+// Throws std::invalid_argument, whose text names it, when the path's track digits are no number.
+void SendCommandLine(const platform::WindowHandle& window, const QString& aSwitch,
+                     const QString& path);
+
+// True when no instance runs; otherwise hands the command line (the arguments after the
+// program's name) to the running one, brings it to the front and yields false.
+bool IsFirstInstance(const QStringList& arguments);
+
+// The application title while no disc is shown.
+inline const QString kApplicationTitle = QStringLiteral("Sorvo CD-Player");
+
+class TMainF : public QMainWindow, public ui::TMainFControls {
+  Q_OBJECT
+
+ public:
+  // arguments: the command line after the program's name. Creation runs FormCreate.
+  explicit TMainF(const QStringList& arguments, QWidget* parent = nullptr);
+  ~TMainF() override;  // runs FormDestroy
+
+  // ---- Player state. Other windows read and change it directly.
+  std::unique_ptr<platform::Registry> Registry;
+  QString DefaultDrive;
+  QString SavedStatusText;
+  bool NoDisc = false;
+  bool TrayClosed = false;
+  bool Paused = false;
+  bool ShowTimeLeft = false;
+  bool RepeatOn = false;
+  bool ForcePlay = false;
+  QString LoadedIdent;
+  bool SavedShowTimeLeft = false;
+  bool SavedForcePlay = false;
+  bool SavedShuffle = false;
+  bool SavedRepeat = false;
+  bool AutoPlay = false;
+  bool ShowPlaylist = false;
+  bool AutoSaveState = false;
+  std::int32_t PreviewLength = 0;
+  QString TitleFormat;
+  bool ShowTrackNumber = false;
+  bool ShowLength = false;
+  bool UseNp = false;
+  QString NpFileName;
+  bool UseOemCodepage = false;
+  bool ReplaceRussianH = false;
+  bool DeleteNpOnExit = false;
+  bool IncludeLengthInNp = false;
+  std::int32_t PlaylistLeft = 0;
+  std::int32_t PlaylistTop = 0;
+  std::int32_t PlaylistHeight = 0;
+  std::int32_t PlaylistWidth = 0;
+  bool StopOnExit = false;
+  bool AutoscrollSongname = false;
+  bool StopBeforeSeek = false;
+  std::int32_t DeviceID = 0;
+  std::unique_ptr<disc::TCD> CD;
+  std::uint8_t CurrentIndex = 0;
+  bool ShuffleOn = false;
+  std::vector<std::int8_t> ShuffleOrder;
+  std::unique_ptr<QFont> PlaylistNormalFont;
+  std::unique_ptr<QFont> PlaylistSelectedFont;
+  bool PlaylistOddItems = false;
+  QString NpWhilePlaying;
+  QString NpWhenPaused;
+  QString NpWhenStopped;
+  QString NpOnExit;
+
+  // The shuffle state that the settings ask for at start-up.
+  bool StartupShuffle = false;
+
+  QTimer* Timer1 = nullptr;  // position poll
+  QTimer* Timer2 = nullptr;  // the time blinks during a pause
+  QTimer* Timer3 = nullptr;  // title scrolling
+  QTimer* Timer4 = nullptr;  // periodic CD check
+
+  // Seams for tests: the generator behind shuffling, and the wait after closing the door.
+  std::mt19937 Random;
+  std::function<void(int milliseconds)> Sleep;
+
+  // The window that other programs find by class name and caption.
+  platform::MessageWindow* MessageWindow() const { return messageWindow_; }
+
+  // ---- Start-up and disc loading.
+  void FormCreate();
+  void FormClose();
+  void FormDestroy();
+  void FillDriveList();
+  void ChooseDrive();
+  void OpenDevice();
+  void LoadDisc();
+  void SetNoDisc();
+
+  // ---- Disc changes and drive switching.
+  void WndProc(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam);
+  void SwitchDrive(const QString& drive);
+  void OpenDoor();
+  void CloseDoor();
+  void EjectExecute();
+  void N6Click();
+  void N21Click();
+  void N5Click();
+  void Timer4Timer();
+  void cbxDrivesChange();
+
+  // ---- Settings.
+  void ReadSettings();
+  void WriteSettings();
+  void ApplySettings();
+
+  // ---- Transport and play order.
+  void PlayExecute();
+  void PauseExecute();
+  void StopExecute();
+  void PreviousExecute();
+  void NextExecute();
+  void SeekToStartExecute();
+  void Fwd5SecExecute();
+  void Rew5SecExecute();
+  void ShuffleExecute();
+  void RepeatActionExecute();
+  void RezhOznakExecute();
+  void StopAfterEndExecute();
+  // The 0-based index in CD.Tracks of the track at the current position.
+  std::uint8_t CurrentTrackIndex() const;
+  // Whether the current position holds a track of the loaded disc.
+  bool HasCurrentTrack() const;
+  // The active order: the shuffled one while shuffle is on, else the disc's.
+  const std::vector<std::int8_t>& ActiveOrder() const;
+  void GoToPosition(std::uint8_t position);
+  void SliderStopTracking();
+  // Builds ShuffleOrder for the loaded disc.
+  void BuildShuffleOrder();
+
+  // ---- Position polling.
+  void Timer1Timer();
+  void Timer2Timer();
+  void ShowCurrentTrack();
+  void ShowTime();
+  void TimeElapsedMIClick();
+  void TimeLeftMIClick();
+  void Label1Click();
+
+  // ---- Title display.
+  QString FormatTitle(std::uint8_t trackNumber) const;
+  void ShowTitle();
+  void Timer3Timer();
+  void AutoScrollMIClick();
+
+  // ---- Now-playing file.
+  void WriteNowPlaying(bool atExit);
+
+  // ---- Main window handlers.
+  void SliderStartTracking();
+  void SliderTracking();
+  void SliderMouseDown(Qt::MouseButton button, int x, int y);
+  void SliderMouseUp(Qt::MouseButton button, int x, int y);
+  void VolMIClick();
+  void N8Click();
+  void N12Click();
+  void N14Click();
+  void DiscPropMIClick();
+  void SetPosMIClick();
+  void ShowPlayListExecute();
+  void N11Click();
+
+  // ---- Play list window.
+  bool PlayListExists() const;
+  void RefreshPlayList();
+
+  // The state panel and the other panels of the status bar.
+  void SetStatusText(int panel, const QString& text);
+  QString StatusText(int panel) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BindHandlers();
+
+  QStringList arguments_;
+  platform::MessageWindow* messageWindow_ = nullptr;
+  bool closed_ = false;
+};
+
+// Status bar panels.
+inline constexpr int kTrackPanel = 0;
+inline constexpr int kTrackLengthPanel = 1;
+inline constexpr int kDiscLengthPanel = 2;
+inline constexpr int kStatePanel = 3;
+
+}  // namespace sorvo::player
