@@ -29,8 +29,8 @@ void PutSample(std::ofstream& out, std::int16_t sample, bool bigEndian) {
 }  // namespace
 
 std::int16_t ToneSample(double hz, std::int64_t frame) {
-  return static_cast<std::int16_t>(
-      std::lround(8000.0 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(frame) / 44100)));
+  return static_cast<std::int16_t>(std::lround(
+      8000.0 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(frame) / 44100)));
 }
 
 std::string WriteTestImage(const std::string& dir, const TestImage& image,

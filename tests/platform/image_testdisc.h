@@ -8,16 +8,16 @@
 namespace sorvo::test {
 
 struct TestTrack {
-  std::int32_t sectors = 75;  // 75 sectors are one second
-  double hz = 440;            // the tone of an audio track
-  bool data = false;          // a MODE1/2352 data track instead
+  std::int32_t sectors = 75;    // 75 sectors are one second
+  double hz = 440;              // the tone of an audio track
+  bool data = false;            // a MODE1/2352 data track instead
   std::int32_t gapSectors = 0;  // silence before the track, kept in the file as INDEX 00
 };
 
 struct TestImage {
   std::vector<TestTrack> tracks;
-  std::string catalog;     // CATALOG line, when not empty
-  bool motorola = false;   // big-endian samples, FILE ... MOTOROLA
+  std::string catalog;    // CATALOG line, when not empty
+  bool motorola = false;  // big-endian samples, FILE ... MOTOROLA
 };
 
 // The sample of a tone track at a frame counted from the track's INDEX 01.

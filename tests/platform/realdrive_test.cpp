@@ -57,9 +57,8 @@ class ManualSink final : public AudioSink {
   explicit ManualSink(std::shared_ptr<ManualOutput> out) : out_(std::move(out)) {}
   long Write(const std::int16_t* samples, long frames) override {
     std::unique_lock lock(out_->mutex);
-    out_->changed.wait(lock, [&] {
-      return out_->interrupted || out_->Written() - out_->played < out_->room;
-    });
+    out_->changed.wait(
+        lock, [&] { return out_->interrupted || out_->Written() - out_->played < out_->room; });
     if (out_->interrupted) return 0;
     const long n = static_cast<long>(
         std::min<std::int64_t>(frames, out_->room - (out_->Written() - out_->played)));
@@ -124,13 +123,12 @@ class RealDriveTest : public ::testing::Test {
     const std::string path = Write(image);
     auto medium = OpenImageMedium(path, error);
     ASSERT_TRUE(medium) << error;
-    Open(std::make_shared<CdioDrive>(
-        std::make_unique<ImageSource>(path, std::move(medium)), path,
-        [this](std::string&) -> std::unique_ptr<AudioSink> {
-          const std::lock_guard lock(outputsMutex_);
-          outputs_.push_back(std::make_shared<ManualOutput>());
-          return std::make_unique<ManualSink>(outputs_.back());
-        }));
+    Open(std::make_shared<CdioDrive>(std::make_unique<ImageSource>(path, std::move(medium)), path,
+                                     [this](std::string&) -> std::unique_ptr<AudioSink> {
+                                       const std::lock_guard lock(outputsMutex_);
+                                       outputs_.push_back(std::make_shared<ManualOutput>());
+                                       return std::make_unique<ManualSink>(outputs_.back());
+                                     }));
   }
 
   std::shared_ptr<ManualOutput> Output(std::size_t index) {
@@ -385,9 +383,8 @@ class AlsaPlayTest : public RealDriveTest {
 
 TEST_F(AlsaPlayTest, PlaysOnThroughEveryTrackAndStopsAtTheEndOfTheDisc) {
   std::string error;
-  Open(OpenImageDrive(Write({{{75, 441}, {75, 882, false, 38}, {75, 0, true}, {150, 1764}},
-                             "", false}),
-                      error));
+  Open(OpenImageDrive(
+      Write({{{75, 441}, {75, 882, false, 38}, {75, 0, true}, {150, 1764}}, "", false}), error));
   ASSERT_EQ(Send(MCI_PLAY), 0u);
   ASSERT_TRUE(WaitUntil([&] { return Status(MCI_STATUS_MODE) == MCI_MODE_STOP; }));
   EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u + Status(MCI_STATUS_LENGTH));
