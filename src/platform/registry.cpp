@@ -317,8 +317,11 @@ ParseResult ParseStore(std::string_view text) {
                               std::string(line));
   };
   bool headerSeen = false;
-  std::optional<std::size_t> currentKey;  // index into doc.keys
-  bool inSkippedKey = false;              // the values of a key header that was reported
+  // Index into doc.keys; kNoKey before the first key. (A plain index rather than an optional:
+  // the optimiser warns falsely about an optional's value here.)
+  constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+  std::size_t currentKey = kNoKey;
+  bool inSkippedKey = false;  // the values of a key header that was reported
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = Trim(lines[i]);
     if (line.empty()) continue;
@@ -337,7 +340,7 @@ ParseResult ParseStore(std::string_view text) {
           line.back() == ']' ? ParseKeyPath(line.substr(1, line.size() - 2)) : std::nullopt;
       if (!path) {
         problem(i, "unreadable key, skipped with its values", line);
-        currentKey.reset();
+        currentKey = kNoKey;
         inSkippedKey = true;
         continue;
       }
@@ -355,7 +358,7 @@ ParseResult ParseStore(std::string_view text) {
       logical.pop_back();
       logical += Trim(lines[++i]);
     }
-    if (!currentKey) {
+    if (currentKey == kNoKey) {
       if (!inSkippedKey) problem(i, "a value outside of any key", line);
       continue;
     }
@@ -364,7 +367,7 @@ ParseResult ParseStore(std::string_view text) {
       problem(i, parsed.problem, logical);
       continue;
     }
-    SetValue(result.doc.keys[*currentKey], *parsed.value);
+    SetValue(result.doc.keys[currentKey], *parsed.value);
   }
   return result;
 }
