@@ -29,13 +29,11 @@ void NoteParanoiaEvent(long /*position*/, paranoia_cb_mode_t event) {
   if (event == PARANOIA_CB_SKIP || event == PARANOIA_CB_READERR) sectorGivenUp = true;
 }
 
-class PhysicalMedium;
-
 class ParanoiaReader final : public AudioSectorReader {
  public:
-  ParanoiaReader(std::shared_ptr<PhysicalMedium> medium, cdrom_drive_t* drive,
+  ParanoiaReader(std::shared_ptr<const void> owner, cdrom_drive_t* drive,
                  cdrom_paranoia_t* paranoia)
-      : medium_(std::move(medium)), drive_(drive), paranoia_(paranoia) {}
+      : owner_(std::move(owner)), drive_(drive), paranoia_(paranoia) {}
   ~ParanoiaReader() override {
     cdio_paranoia_free(paranoia_);
     cdio_cddap_close_no_free_cdio(drive_);
@@ -62,7 +60,7 @@ class ParanoiaReader final : public AudioSectorReader {
   }
 
  private:
-  std::shared_ptr<PhysicalMedium> medium_;  // keeps the drive handle open
+  std::shared_ptr<const void> owner_;  // keeps the handle open
   cdrom_drive_t* drive_;
   cdrom_paranoia_t* paranoia_;
   lsn_t next_ = -1;
@@ -78,24 +76,7 @@ class PhysicalMedium final : public CdioMedium,
   CdIo_t* Handle() const { return handle_.get(); }
 
   std::unique_ptr<AudioSectorReader> NewReader(std::string& error) override {
-    ClearCdioMessage();
-    cdrom_drive_t* drive = cdio_cddap_identify_cdio(handle_.get(), CDDA_MESSAGE_FORGETIT, nullptr);
-    if (drive == nullptr || cdio_cddap_open(drive) != 0) {
-      if (drive != nullptr) cdio_cddap_close_no_free_cdio(drive);
-      error = "the disc in " + device_ + " cannot be read as audio";
-      if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
-      return nullptr;
-    }
-    cdio_cddap_verbose_set(drive, CDDA_MESSAGE_FORGETIT, CDDA_MESSAGE_FORGETIT);
-    cdio_cddap_speed_set(drive, kReadSpeed);  // not every drive obeys; playing goes on anyway
-    cdrom_paranoia_t* paranoia = cdio_paranoia_init(drive);
-    if (paranoia == nullptr) {
-      cdio_cddap_close_no_free_cdio(drive);
-      error = "the disc in " + device_ + " cannot be read as audio";
-      return nullptr;
-    }
-    cdio_paranoia_modeset(paranoia, PARANOIA_MODE_OVERLAP);
-    return std::make_unique<ParanoiaReader>(shared_from_this(), drive, paranoia);
+    return NewParanoiaReader(handle_.get(), shared_from_this(), device_, error);
   }
 
  private:
@@ -105,6 +86,30 @@ class PhysicalMedium final : public CdioMedium,
 };
 
 }  // namespace
+
+std::unique_ptr<AudioSectorReader> NewParanoiaReader(CdIo_t* cdio,
+                                                     std::shared_ptr<const void> owner,
+                                                     const std::string& name, std::string& error) {
+  InstallCdioLogHandler();
+  ClearCdioMessage();
+  cdrom_drive_t* drive = cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+  if (drive == nullptr || cdio_cddap_open(drive) != 0) {
+    if (drive != nullptr) cdio_cddap_close_no_free_cdio(drive);
+    error = "the disc in " + name + " cannot be read as audio";
+    if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+    return nullptr;
+  }
+  cdio_cddap_verbose_set(drive, CDDA_MESSAGE_FORGETIT, CDDA_MESSAGE_FORGETIT);
+  cdio_cddap_speed_set(drive, kReadSpeed);  // not every drive obeys; playing goes on anyway
+  cdrom_paranoia_t* paranoia = cdio_paranoia_init(drive);
+  if (paranoia == nullptr) {
+    cdio_cddap_close_no_free_cdio(drive);
+    error = "the disc in " + name + " cannot be read as audio";
+    return nullptr;
+  }
+  cdio_paranoia_modeset(paranoia, PARANOIA_MODE_OVERLAP);
+  return std::make_unique<ParanoiaReader>(std::move(owner), drive, paranoia);
+}
 
 std::vector<std::string> CdDevicePaths() {
   InstallCdioLogHandler();
