@@ -1,11 +1,14 @@
 #include "platform/imagesource.h"
 
 #include <cdio/cdio.h>
+#include <cdio/paranoia/cdda.h>
 #include <cdio/read.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +59,58 @@ CueFiles ScanCueFiles(const fs::path& cue) {
     if (Lower(type) == "motorola") result.bigEndian = true;
   }
   return result;
+}
+
+// cdrdao and Nero images say nothing reliable about the byte order of their audio (cdrdao's
+// own raw files are big-endian); the paranoia layer tells it from how the first audio sounds.
+bool SoundsBigEndian(CdIo_t* cdio) {
+  cdrom_drive_t* drive = cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+  if (drive == nullptr) return false;
+  const bool bigEndian = cdio_cddap_open(drive) == 0 && drive->bigendianp == 1;
+  cdio_cddap_close_no_free_cdio(drive);
+  return bigEndian;
+}
+
+// libcdio opens the files that a cdrdao TOC names relative to the current directory rather than
+// the TOC's own. Hand it a copy whose names are absolute (it reads the TOC only while opening),
+// after checking that each file is there.
+CdIo_t* OpenCdrdao(const fs::path& toc, std::string& error) {
+  std::ifstream in(toc, std::ios::binary);
+  std::string copy;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string keyword;
+    words >> keyword;
+    const auto open = line.find('"');
+    const auto close = open == std::string::npos ? open : line.find('"', open + 1);
+    if ((keyword == "FILE" || keyword == "AUDIOFILE" || keyword == "DATAFILE") &&
+        close != std::string::npos) {
+      fs::path file = line.substr(open + 1, close - open - 1);
+      if (file.is_relative()) file = toc.parent_path() / file;
+      std::error_code ec;
+      if (!fs::is_regular_file(file, ec)) {
+        error = "the disc image " + toc.string() + " names the data file " + file.string() +
+                ", which does not exist";
+        return nullptr;
+      }
+      line = line.substr(0, open + 1) + fs::absolute(file, ec).string() + line.substr(close);
+    }
+    copy += line + "\n";
+  }
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "sorvocdplayer-XXXXXX.toc").string();
+  char* name = pattern.data();
+  const int fd = mkstemps(name, 4);
+  if (fd < 0) {
+    error = "no temporary file for reading the disc image " + toc.string();
+    return nullptr;
+  }
+  const bool written = write(fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
+  close(fd);
+  CdIo_t* cdio = written ? cdio_open_cdrdao(name) : nullptr;
+  unlink(name);
+  return cdio;
 }
 
 class ImageMedium;
@@ -147,7 +202,8 @@ std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string
     bigEndian = cue.bigEndian;
     handle.reset(cdio_open_cue(path.c_str()));
   } else if (extension == ".toc") {
-    handle.reset(cdio_open_cdrdao(path.c_str()));
+    handle.reset(OpenCdrdao(file, error));
+    if (!handle && !error.empty()) return nullptr;
   } else if (extension == ".nrg") {
     handle.reset(cdio_open_nrg(path.c_str()));
   } else {
@@ -159,6 +215,7 @@ std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string
     if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
     return nullptr;
   }
+  if (extension != ".cue") bigEndian = SoundsBigEndian(handle.get());
   DiscLayout layout;
   std::string reason;
   if (!ReadDiscLayout(handle.get(), layout, reason)) {

@@ -118,9 +118,9 @@ class RealDriveTest : public ::testing::Test {
   }
 
   // Opens an image played into a manual output; each play makes a new one.
-  void OpenManual(const TestImage& image) {
+  void OpenManual(const TestImage& image) { OpenManual(Write(image)); }
+  void OpenManual(const std::string& path) {
     std::string error;
-    const std::string path = Write(image);
     auto medium = OpenImageMedium(path, error);
     ASSERT_TRUE(medium) << error;
     Open(std::make_shared<CdioDrive>(std::make_unique<ImageSource>(path, std::move(medium)), path,
@@ -229,6 +229,7 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
       {writeFile("notracks.cue", "FILE \"tiny.bin\" BINARY\n"), "notracks.cue"},
       {writeFile("binary.cue", std::string("\x01\x02\xff\xfe TRACK\0\0", 12)), "binary.cue"},
       {dir + "/absent.cue", "absent.cue"},
+      {writeFile("lost.toc", "CD_DA\nTRACK AUDIO\nFILE \"lost.bin\" 0\n"), "lost.bin"},
       {writeFile("music.mp3", "ID3"), "music.mp3"},
   };
   for (const Case& c : cases) {
@@ -344,20 +345,39 @@ TEST_F(RealDriveTest, SeekEndsThePlayAndTheNextPlayStartsInTheTargetTrack) {
   EXPECT_EQ(out->received[2], ToneSample(882, 1));
 }
 
-TEST_F(RealDriveTest, BigEndianImagesPlayTheSameSound) {
-  TestImage image = ThreeTones();
-  image.motorola = true;
-  OpenManual(image);
-  ASSERT_EQ(Send(MCI_PLAY), 0u);
-  auto out = Output(0);
-  ASSERT_TRUE(out);
-  ASSERT_TRUE(WaitUntil([&] {
+TEST_F(RealDriveTest, ImagesOfEitherByteOrderPlayTheSameSound) {
+  // A CUE sheet declares big-endian data as MOTOROLA; a cdrdao TOC does not say, and its own raw
+  // files are big-endian, so the drive listens to the data to tell.
+  struct Case {
+    bool bigEndian;
+    bool toc;
+  };
+  for (const Case c :
+       {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "big-endian " << c.bigEndian << ", toc " << c.toc);
+    TearDown();
+    outputs_.clear();
+    const std::string name = std::string(c.bigEndian ? "be" : "le") + (c.toc ? "toc" : "cue");
+    std::string path = Write({{{75, 441}, {75, 882}}, "", c.bigEndian}, name);
+    if (c.toc) {
+      path = dir_.path().toStdString() + "/" + name + ".toc";
+      std::ofstream(path) << "CD_DA\nTRACK AUDIO\nFILE \"" << name
+                          << ".bin\" 0 00:01:00\nTRACK AUDIO\nFILE \"" << name
+                          << ".bin\" 00:01:00 00:01:00\n";
+    }
+    OpenManual(path);
+    EXPECT_EQ(Status(MCI_STATUS_POSITION, 2), 3000u);
+    ASSERT_EQ(Send(MCI_PLAY), 0u);
+    auto out = Output(0);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::lock_guard lock(out->mutex);
+      return out->Written() >= 1000;
+    }));
     const std::lock_guard lock(out->mutex);
-    return out->Written() >= 1000;
-  }));
-  const std::lock_guard lock(out->mutex);
-  for (std::int64_t frame = 0; frame < 1000; ++frame) {
-    ASSERT_EQ(out->received[frame * 2], ToneSample(441, frame)) << frame;
+    for (std::int64_t frame = 0; frame < 1000; ++frame) {
+      ASSERT_EQ(out->received[frame * 2], ToneSample(441, frame)) << frame;
+    }
   }
 }
 
