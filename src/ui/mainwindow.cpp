@@ -37,10 +37,11 @@ QAction* MakeItem(QMainWindow& window, const char* caption, const char* hint = n
 
 void AddToolButton(QToolBar* bar, QAction* action, const char* ownHint = nullptr) {
   bar->addAction(action);
-  if (ownHint != nullptr) {
-    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
-      button->setToolTip(QString::fromUtf8(ownHint));
-    }
+  if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+    // Small flat buttons, so that the whole bar with the drive box fits the narrow window.
+    button->setFixedSize(22, 22);
+    button->setAutoRaise(true);
+    if (ownHint != nullptr) button->setToolTip(QString::fromUtf8(ownHint));
   }
 }
 
@@ -202,8 +203,9 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.TitleST->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   c.TitleST->setTextFormat(Qt::PlainText);
   c.TitleST->setWordWrap(false);
-  c.TitleST->setMinimumWidth(1);
-  c.TitleST->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The strip has a fixed width, and so has the title: the title display measures the title
+  // against it, also before the window is first laid out.
+  c.TitleST->setFixedWidth(337 - 73 - 2 * 1 - 2 * 3);
   QFont titleFont(QStringLiteral("Courier New"));
   titleFont.setStyleHint(QFont::TypeWriter);
   titleFont.setPixelSize(12);
@@ -221,6 +223,9 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.PlayerBar->setIconSize(QSize(16, 16));
   c.PlayerBar->setMovable(false);
   c.PlayerBar->setFloatable(false);
+  c.PlayerBar->setContentsMargins(0, 0, 0, 0);
+  c.PlayerBar->layout()->setSpacing(0);
+  c.PlayerBar->layout()->setContentsMargins(2, 0, 0, 0);
   AddToolButton(c.PlayerBar, c.Previous);
   AddToolButton(c.PlayerBar, c.Play);
   AddToolButton(c.PlayerBar, c.Pause, "Пауза");
