@@ -1,5 +1,6 @@
 // The program entry: one running instance, its main window, its message loop.
 #include "platform/application.h"
+#include "platform/quitsignals.h"
 #include "player/mainf.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,8 @@ int main(int argc, char** argv) {
   platform::SetApplicationTitle(player::kApplicationTitle);
   player::TMainF mainF(arguments);
   mainF.show();
+  // A stop request from the session ends the program as closing the window does: the device is
+  // stopped, the now-playing file finished and the settings written.
+  platform::OnQuitSignal([&mainF] { mainF.close(); });
   return application.exec();
 }
