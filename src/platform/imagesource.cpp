@@ -31,10 +31,23 @@ std::string Lower(std::string text) {
 
 // What the FILE lines of a CUE sheet say, which libcdio does not tell: the data files must
 // exist, and MOTOROLA data is big-endian, which libcdio hands back as stored.
+// PREGAP silence, which libcdio leaves out of the track addresses, is also taken from here.
 struct CueFiles {
   std::vector<fs::path> files;
   bool bigEndian = false;
+  std::vector<std::int32_t> pregaps;  // sectors of PREGAP silence before each track
 };
+
+std::int32_t MsfSectors(const std::string& text) {
+  int minutes = 0, seconds = 0, frames = 0;
+  char colon1 = 0, colon2 = 0;
+  std::istringstream in(text);
+  if (!(in >> minutes >> colon1 >> seconds >> colon2 >> frames) || colon1 != ':' || colon2 != ':' ||
+      minutes < 0 || seconds < 0 || seconds > 59 || frames < 0 || frames > 74) {
+    return 0;
+  }
+  return (minutes * 60 + seconds) * 75 + frames;
+}
 
 CueFiles ScanCueFiles(const fs::path& cue) {
   CueFiles result;
@@ -44,7 +57,14 @@ CueFiles ScanCueFiles(const fs::path& cue) {
     std::istringstream words(line);
     std::string keyword;
     words >> keyword;
-    if (Lower(keyword) != "file") continue;
+    keyword = Lower(keyword);
+    if (keyword == "track") result.pregaps.push_back(0);
+    if (keyword == "pregap" && !result.pregaps.empty()) {
+      std::string length;
+      words >> length;
+      result.pregaps.back() = MsfSectors(length);
+    }
+    if (keyword != "file") continue;
     words >> std::ws;
     std::string name;
     if (words.peek() == '"') {
@@ -113,6 +133,39 @@ CdIo_t* OpenCdrdao(const fs::path& toc, std::string& error) {
   return cdio;
 }
 
+// Where the disc's sectors lie in the image file once PREGAP silence is put back: from
+// silenceBegin to fileBegin the disc is silent, from fileBegin on sector d is file sector
+// d - shift (until the next region).
+struct PregapRegion {
+  std::int32_t silenceBegin = 0;
+  std::int32_t fileBegin = 0;
+  std::int32_t shift = 0;
+};
+
+// Moves the tracks of a CUE image's layout to where PREGAP silence puts them on the disc.
+std::vector<PregapRegion> ApplyPregaps(CdIo_t* cdio, const std::vector<std::int32_t>& pregaps,
+                                       DiscLayout& layout) {
+  std::vector<PregapRegion> regions;
+  if (pregaps.size() != layout.tracks.size() ||
+      std::all_of(pregaps.begin(), pregaps.end(), [](std::int32_t p) { return p <= 0; })) {
+    return regions;
+  }
+  const track_t first = cdio_get_first_track_num(cdio);
+  std::int32_t shift = 0;
+  for (std::size_t i = 0; i < layout.tracks.size(); ++i) {
+    // The track's data in the file begins at its INDEX 00 when it has one.
+    std::int32_t fileStart = layout.tracks[i].lba;
+    const lba_t index0 = cdio_get_track_pregap_lba(cdio, static_cast<track_t>(first + i));
+    if (index0 != CDIO_INVALID_LBA && index0 > 0 && index0 < fileStart) fileStart = index0;
+    const std::int32_t before = shift;
+    shift += std::max(pregaps[i], 0);
+    regions.push_back({fileStart + before, fileStart + shift, shift});
+    layout.tracks[i].lba += shift;
+  }
+  layout.leadOutLba += shift;
+  return regions;
+}
+
 class ImageMedium;
 
 class ImageReader final : public AudioSectorReader {
@@ -126,11 +179,13 @@ class ImageReader final : public AudioSectorReader {
 
 class ImageMedium final : public CdioMedium, public std::enable_shared_from_this<ImageMedium> {
  public:
-  ImageMedium(std::string path, CdioHandle handle, DiscLayout layout, bool bigEndian)
+  ImageMedium(std::string path, CdioHandle handle, DiscLayout layout, bool bigEndian,
+              std::vector<PregapRegion> pregaps)
       : path_(std::move(path)),
         handle_(std::move(handle)),
         layout_(std::move(layout)),
-        bigEndian_(bigEndian) {}
+        bigEndian_(bigEndian),
+        pregaps_(std::move(pregaps)) {}
 
   const DiscLayout& Layout() const override { return layout_; }
   std::unique_ptr<AudioSectorReader> NewReader(std::string& /*error*/) override {
@@ -141,12 +196,24 @@ class ImageMedium final : public CdioMedium, public std::enable_shared_from_this
     const std::lock_guard lock(mutex_);
     std::memset(samples, 0, static_cast<std::size_t>(count) * kBytesPerSector);
     ClearCdioMessage();
-    const driver_return_code_t result = cdio_read_audio_sectors(
-        handle_.get(), samples, cdio_lba_to_lsn(lba), static_cast<std::uint32_t>(count));
-    if (result != DRIVER_OP_SUCCESS) {
-      error = "the disc image " + path_ + " cannot be read at sector " + std::to_string(lba);
-      if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
-      return false;
+    if (pregaps_.empty()) {
+      if (!ReadFile(lba, count, samples, error)) return false;
+    } else {
+      // Sector by sector: some are PREGAP silence, the others lie shifted in the file.
+      for (int i = 0; i < count; ++i) {
+        const std::int32_t sector = lba + i;
+        std::int32_t shift = 0;
+        bool silent = false;
+        for (const PregapRegion& region : pregaps_) {
+          if (sector < region.silenceBegin) break;
+          silent = sector < region.fileBegin;
+          shift = region.shift;
+        }
+        if (silent) continue;
+        auto* out = reinterpret_cast<std::int16_t*>(reinterpret_cast<unsigned char*>(samples) +
+                                                    static_cast<std::size_t>(i) * kBytesPerSector);
+        if (!ReadFile(sector - shift, 1, out, error)) return false;
+      }
     }
     if (bigEndian_) {
       auto* bytes = reinterpret_cast<unsigned char*>(samples);
@@ -165,11 +232,21 @@ class ImageMedium final : public CdioMedium, public std::enable_shared_from_this
   }
 
  private:
+  bool ReadFile(std::int32_t lba, int count, std::int16_t* samples, std::string& error) {
+    const driver_return_code_t result = cdio_read_audio_sectors(
+        handle_.get(), samples, cdio_lba_to_lsn(lba), static_cast<std::uint32_t>(count));
+    if (result == DRIVER_OP_SUCCESS) return true;
+    error = "the disc image " + path_ + " cannot be read at sector " + std::to_string(lba);
+    if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+    return false;
+  }
+
   std::mutex mutex_;
   const std::string path_;
   const CdioHandle handle_;
   const DiscLayout layout_;
   const bool bigEndian_;
+  const std::vector<PregapRegion> pregaps_;
 };
 
 bool ImageReader::Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) {
@@ -189,6 +266,7 @@ std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string
   }
   const std::string extension = Lower(file.extension().string());
   bool bigEndian = false;
+  std::vector<std::int32_t> pregaps;
   CdioHandle handle;
   if (extension == ".cue") {
     const CueFiles cue = ScanCueFiles(file);
@@ -200,6 +278,7 @@ std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string
       }
     }
     bigEndian = cue.bigEndian;
+    pregaps = cue.pregaps;
     handle.reset(cdio_open_cue(path.c_str()));
   } else if (extension == ".toc") {
     handle.reset(OpenCdrdao(file, error));
@@ -222,7 +301,9 @@ std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string
     error = "the disc image " + path + " has no usable table of contents: " + reason;
     return nullptr;
   }
-  return std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian);
+  std::vector<PregapRegion> regions = ApplyPregaps(handle.get(), pregaps, layout);
+  return std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian,
+                                       std::move(regions));
 }
 
 ImageSource::ImageSource(std::string path, std::shared_ptr<CdioMedium> medium)

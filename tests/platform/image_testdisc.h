@@ -12,6 +12,7 @@ struct TestTrack {
   double hz = 440;              // the tone of an audio track
   bool data = false;            // a MODE1/2352 data track instead
   std::int32_t gapSectors = 0;  // silence before the track, kept in the file as INDEX 00
+  std::int32_t pregapSectors = 0;  // silence before the track, not in the file: PREGAP
 };
 
 struct TestImage {

@@ -381,6 +381,36 @@ TEST_F(RealDriveTest, ImagesOfEitherByteOrderPlayTheSameSound) {
   }
 }
 
+TEST_F(RealDriveTest, PregapSilenceOfACueSheetIsPutBackOnTheDisc) {
+  // One second of PREGAP before track 2, not in the file: track 2 starts at sector 300 and
+  // track 3 at 375, as on the disc the sheet describes, and the id is the disc's.
+  OpenManual(TestImage{{{75, 441}, {75, 882, false, 0, 75}, {75, 1764}}, "", false});
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 2), 4000u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 3), 5000u);
+  EXPECT_EQ(Status(MCI_STATUS_LENGTH), 4000u);
+  std::string text;
+  ASSERT_EQ(Info(MCI_INFO_MEDIA_IDENTITY, text), 0u);
+  EXPECT_EQ(text, "0B000403");  // seconds 2, 4 and 5; 4 seconds long; 3 tracks
+
+  ASSERT_EQ(SeekTo(3000), 0u);  // where the silence begins
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  auto out = Output(0);
+  ASSERT_TRUE(out);
+  {
+    const std::lock_guard lock(out->mutex);
+    out->room = 3 * 44100;
+    out->changed.notify_all();
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() >= 2 * 44100;
+  }));
+  const std::lock_guard lock(out->mutex);
+  EXPECT_EQ(ToneFrequency(out->received.data(), 44100), 0);
+  EXPECT_EQ(out->received[44100 * 2], ToneSample(882, 0));
+  EXPECT_NEAR(ToneFrequency(out->received.data() + 44100 * 2, 44100), 882, 10);
+}
+
 // Through ALSA: the file plugin writes everything it is given and plays at once, so a whole
 // disc goes through in a moment and the drive stops at its end by itself.
 class AlsaPlayTest : public RealDriveTest {
