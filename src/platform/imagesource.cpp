@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -325,7 +326,10 @@ bool ImageSource::SetDoor(bool open) {
   // later destroy frees them again. Opening the door just lets go of the image.
   medium_.reset();
   error_.clear();
-  if (!open) medium_ = OpenImageMedium(path_, error_);
+  if (!open) {
+    medium_ = OpenImageMedium(path_, error_);
+    if (!medium_) std::cerr << "sorvocdplayer: " << error_ << "\n";
+  }
   return true;
 }
 

@@ -85,6 +85,16 @@ class PhysicalMedium final : public CdioMedium,
   const DiscLayout layout_;
 };
 
+bool SameDisc(const DiscLayout& a, const DiscLayout& b) {
+  if (a.tracks.size() != b.tracks.size() || a.leadOutLba != b.leadOutLba || a.mcn != b.mcn) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.tracks.size(); ++i) {
+    if (a.tracks[i].lba != b.tracks[i].lba || a.tracks[i].audio != b.tracks[i].audio) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioSectorReader> NewParanoiaReader(CdIo_t* cdio,
@@ -135,7 +145,6 @@ std::shared_ptr<CdioMedium> ParanoiaSource::CurrentMedium(std::string& error) {
   if (medium_) {
     auto* physical = static_cast<PhysicalMedium*>(medium_.get());
     if (cdio_get_media_changed(physical->Handle()) == 0) return medium_;
-    medium_.reset();
   }
   ClearCdioMessage();
   CdioHandle handle(cdio_open(device_.c_str(), DRIVER_DEVICE));
@@ -145,7 +154,13 @@ std::shared_ptr<CdioMedium> ParanoiaSource::CurrentMedium(std::string& error) {
     return nullptr;
   }
   DiscLayout layout;
-  if (!ReadDiscLayout(handle.get(), layout, error)) return nullptr;
+  if (!ReadDiscLayout(handle.get(), layout, error)) {
+    medium_.reset();
+    return nullptr;
+  }
+  // A drive that cannot tell whether its disc changed is read again each time; the same disc
+  // must stay the same medium, or a pause would lose its place.
+  if (medium_ && SameDisc(medium_->Layout(), layout)) return medium_;
   medium_ = std::make_shared<PhysicalMedium>(device_, std::move(handle), std::move(layout));
   return medium_;
 }
