@@ -237,7 +237,7 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
     EXPECT_EQ(OpenImageDrive(c.path, error), nullptr) << c.path;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
-  // Through the drive specification: reported and skipped, the good entries kept.
+  // As SORVOCDPLAYER_DRIVES entries: reported and skipped, the good entries kept.
   DriveTable::Instance().Clear();
   EXPECT_EQ(DriveTable::Instance().AddFromSpecification("S:=" + goodCue + ";T:=sim:1000"), 1);
   EXPECT_FALSE(DriveTable::Instance().Driver('S'));
