@@ -137,6 +137,20 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   void ReadSettings();
   void WriteSettings();
   void ApplySettings();
+  // What QFont does not hold of the two play list fonts, kept beside them so that it is written
+  // back as read: the character set (0 to 255; 1 is the default set) and the colour as a 32-bit
+  // colour value, 0x00BBGGRR or, with the top bit set, a system colour whose index is in the
+  // low byte (0x80000008 is the default window text colour).
+  std::uint8_t PlaylistNormalFontCharset = 1;
+  std::uint32_t PlaylistNormalFontColor = 0x80000008;
+  std::uint8_t PlaylistSelectedFontCharset = 1;
+  std::uint32_t PlaylistSelectedFontColor = 0x80000008;
+  // The periodic CD check that Timer4 runs: switched on or not, and its interval in ms. Change it
+  // only here: a check switched on with an interval of 0 or less never fires (Timer4 itself stays
+  // stopped, since a QTimer would fire at every pass of the event loop) yet reads back as on.
+  void SetCdCheck(bool enabled, std::int64_t intervalMs);
+  bool CdCheckEnabled() const { return cdCheckEnabled_; }
+  std::int64_t CdCheckInterval() const { return cdCheckInterval_; }
 
   // ---- Transport and play order.
   void PlayExecute();
@@ -211,6 +225,8 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   QStringList arguments_;
   platform::MessageWindow* messageWindow_ = nullptr;
   bool closed_ = false;
+  bool cdCheckEnabled_ = true;           // see SetCdCheck
+  std::int64_t cdCheckInterval_ = 1000;  // ms
 };
 
 // Status bar panels.
