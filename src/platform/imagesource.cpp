@@ -37,6 +37,7 @@ struct CueFiles {
   std::vector<fs::path> files;
   bool bigEndian = false;
   std::vector<std::int32_t> pregaps;  // sectors of PREGAP silence before each track
+  std::string otherType;              // a FILE type other than raw data (WAVE, MP3, ...), if any
 };
 
 std::int32_t MsfSectors(const std::string& text) {
@@ -76,8 +77,15 @@ CueFiles ScanCueFiles(const fs::path& cue) {
     }
     std::string type;
     words >> type;
-    if (!name.empty()) result.files.push_back(cue.parent_path() / name);
+    const fs::path file = cue.parent_path() / name;
+    if (!name.empty() &&
+        std::find(result.files.begin(), result.files.end(), file) == result.files.end()) {
+      result.files.push_back(file);
+    }
     if (Lower(type) == "motorola") result.bigEndian = true;
+    if (!type.empty() && Lower(type) != "motorola" && Lower(type) != "binary") {
+      result.otherType = type;
+    }
   }
   return result;
 }
@@ -277,6 +285,18 @@ std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string
                 ", which does not exist";
         return nullptr;
       }
+    }
+    // libcdio reads a CUE sheet's audio from one raw file: one BIN for the whole disc.
+    if (cue.files.size() > 1) {
+      error = "the disc image " + path +
+              " keeps its tracks in several files; only one BIN file for the whole disc is "
+              "supported";
+      return nullptr;
+    }
+    if (!cue.otherType.empty()) {
+      error = "the disc image " + path + " names a " + cue.otherType +
+              " file; only raw data (BINARY or MOTOROLA) is supported";
+      return nullptr;
     }
     bigEndian = cue.bigEndian;
     pregaps = cue.pregaps;

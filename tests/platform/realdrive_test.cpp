@@ -218,6 +218,7 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
   const std::string goodCue = Write(ThreeTones(), "good");
   std::filesystem::remove(dir + "/good.bin");
   writeFile("tiny.bin", std::string(2352 * 10, '\0'));
+  writeFile("tiny2.bin", std::string(2352 * 10, '\0'));
   struct Case {
     std::string path;
     std::string mentions;
@@ -229,6 +230,12 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
       {writeFile("notracks.cue", "FILE \"tiny.bin\" BINARY\n"), "notracks.cue"},
       {writeFile("binary.cue", std::string("\x01\x02\xff\xfe TRACK\0\0", 12)), "binary.cue"},
       {dir + "/absent.cue", "absent.cue"},
+      {writeFile("wave.cue", "FILE \"tiny.bin\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"),
+       "WAVE"},
+      {writeFile("two.cue",
+                 "FILE \"tiny.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "FILE \"tiny2.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"),
+       "several files"},
       {writeFile("lost.toc", "CD_DA\nTRACK AUDIO\nFILE \"lost.bin\" 0\n"), "lost.bin"},
       {writeFile("music.mp3", "ID3"), "music.mp3"},
   };
