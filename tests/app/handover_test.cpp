@@ -1,0 +1,214 @@
+// A later start of the program hands its command line to the running instance and ends; the
+// running instance acts on it. Both are real processes of the built program.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include "platform/codepage.h"
+#include "platform/registry.h"
+#include "platform/winmsg.h"
+#include "support/tempdir.h"
+#include "ui/mainf_controls.h"
+
+using namespace sorvo;
+
+namespace {
+
+// The built program: SORVOCDPLAYER_BINARY as the test runner sets it, else its place in the
+// build tree beside this test program's folder.
+QString ProgramPath() {
+  const QByteArray fromEnvironment = qgetenv("SORVOCDPLAYER_BINARY");
+  if (!fromEnvironment.isEmpty()) return QString::fromLocal8Bit(fromEnvironment);
+  return QDir(QCoreApplication::applicationDirPath())
+      .filePath(QStringLiteral("../sorvocdplayer"));
+}
+
+struct Finished {
+  bool ended = false;
+  int exitCode = -1;
+  QProcess::ExitStatus status = QProcess::CrashExit;
+  QByteArray errors;
+};
+
+class HandOverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = ProgramPath();
+    ASSERT_TRUE(QFileInfo(program).isExecutable())
+        << program.toStdString() << " is not built (set SORVOCDPLAYER_BINARY)";
+    // This process shares the two folders so that it can see the first instance's window and
+    // prepare its settings.
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.insert(QStringLiteral("SORVOCDPLAYER_DRIVES"),
+                       QStringLiteral("D:=sim:180000,200000,240000"));
+    npFile = work.file(QStringLiteral("np.txt"));
+  }
+
+  void TearDown() override {
+    // The first instance never outlives its test.
+    if (first.state() != QProcess::NotRunning) {
+      first.terminate();
+      if (!first.waitForFinished(5000)) {
+        first.kill();
+        first.waitForFinished(5000);
+      }
+    }
+  }
+
+  // Every value of the settings key, so that the player reads them all instead of falling back
+  // to its defaults at the first missing one; the now-playing file goes to this test's folder
+  // as plain Windows-1251 text.
+  void StoreSettings() {
+    platform::Registry registry;
+    ASSERT_TRUE(registry.OpenKey("Software\\SorvoSoftware\\CDPlayer\\1.0", true));
+    const auto flag = [&](const char* name, bool value) {
+      registry.WriteInteger(name, value ? 1 : 0);
+    };
+    flag("Stop before seek", true);
+    registry.WriteString("Default drive", "D:\\");
+    flag("Auto play", false);
+    flag("Shuffle", false);
+    flag("Repeat", false);
+    flag("Force play", false);
+    flag("Show time left", false);
+    flag("Show playlist", false);
+    flag("Auto save state", true);
+    registry.WriteInteger("Preview length", 10);
+    registry.WriteString("Title format", "%2");
+    flag("Show number of track", true);
+    flag("Show length", true);
+    flag("Use NP", true);
+    registry.WriteString("NP file name", npFile.toStdString());
+    flag("Use OEM codepage", false);
+    flag("Replace russian H", false);
+    flag("Delete np file on exit", false);
+    flag("Include length in np", false);
+    registry.WriteString("np while playing", " np: %1");
+    registry.WriteString("np when paused", " np: %1 [пауза]");
+    registry.WriteString("np when stopped", " np: %1 [остановлено]");
+    registry.WriteString("np on exit", " np: тишина");
+    registry.WriteInteger("Top", 10);
+    registry.WriteInteger("Left", 10);
+    registry.WriteInteger("Playlist left", 400);
+    registry.WriteInteger("Playlist top", 10);
+    registry.WriteInteger("Playlist width", 374);
+    registry.WriteInteger("Playlist height", 363);
+    for (const std::string font : {"Playlist normal font", "Playlist selected font"}) {
+      registry.WriteString(font, "Sans");
+      registry.WriteInteger(font + " size", 9);
+      registry.WriteInteger(font + " charset", 1);
+      registry.WriteInteger(font + " color", 0);
+      registry.WriteInteger(font + " style", 0);
+    }
+    flag("Playlist odd items", true);
+    flag("Stop on exit", true);
+    flag("Enable auto CD Check", true);
+    registry.WriteInteger("CD Check interval", 1);
+    flag("Autoscroll songname", true);
+  }
+
+  // Starts the first instance and waits until other programs can find its window.
+  void StartFirstInstance() {
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QDeadlineTimer deadline(20000);
+    while (!platform::FindWindow(ui::kMainWindowClassName.toStdString(),
+                                 ui::kMainWindowCaption.toStdString())) {
+      ASSERT_FALSE(deadline.hasExpired()) << "the first instance shows no window";
+      ASSERT_EQ(QProcess::Running, first.state()) << "the first instance ended";
+      QThread::msleep(20);
+    }
+  }
+
+  Finished RunSecondInstance(const QStringList& arguments) {
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(program, arguments);
+    Finished result;
+    // A second instance that created its window would run its message loop and never end.
+    result.ended = second.waitForStarted(10000) && second.waitForFinished(20000);
+    if (!result.ended) {
+      second.kill();
+      second.waitForFinished(5000);
+      return result;
+    }
+    result.exitCode = second.exitCode();
+    result.status = second.exitStatus();
+    result.errors = second.readAllStandardError();
+    return result;
+  }
+
+  // Waits until the now-playing file holds text (it is replaced as a whole, never half
+  // written); returns what it last held.
+  QString AwaitNowPlaying(const QString& text) {
+    QString line;
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+      QFile file(npFile);
+      if (file.open(QIODevice::ReadOnly)) {
+        line = QString::fromStdString(platform::Cp1251ToUtf8(file.readAll().toStdString()));
+        if (line.contains(text)) break;
+      }
+      QThread::msleep(20);
+    }
+    return line;
+  }
+
+  void ExpectHandedOver(const QStringList& arguments) {
+    SCOPED_TRACE(arguments.join(u' ').toStdString());
+    const Finished second = RunSecondInstance(arguments);
+    ASSERT_TRUE(second.ended) << "the second instance did not end";
+    EXPECT_EQ(QProcess::NormalExit, second.status);
+    EXPECT_EQ(0, second.exitCode) << second.errors.toStdString();
+    EXPECT_EQ(QProcess::Running, first.state()) << "the first instance keeps running";
+  }
+
+  test::TempDir runtime;
+  test::TempDir config;
+  test::TempDir work;
+  QString program;
+  QString npFile;
+  QProcessEnvironment environment;
+  QProcess first;
+};
+
+TEST_F(HandOverTest, ALaterStartsCommandLineDrivesTheRunningInstance) {
+  StoreSettings();
+  StartFirstInstance();
+
+  // Each step waits for its effect, so the next message cannot overtake it.
+  ExpectHandedOver({QStringLiteral("/DRIVE"), QStringLiteral("D:\\")});
+  EXPECT_TRUE(AwaitNowPlaying(QStringLiteral("Дорожка №1")).contains(QStringLiteral("Дорожка №1")))
+      << "the play-drive message plays the current position";
+
+  ExpectHandedOver({QStringLiteral("/PLAY"), QStringLiteral("D:\\Track02.cda")});
+  EXPECT_TRUE(AwaitNowPlaying(QStringLiteral("Дорожка №2")).contains(QStringLiteral("Дорожка №2")))
+      << "the set-track message goes to track 2 and plays it";
+
+  // In the letter case the shell registration writes; the device plays, so it goes on playing.
+  ExpectHandedOver({QStringLiteral("/goto"), QStringLiteral("D:\\Track03.cda")});
+  EXPECT_TRUE(AwaitNowPlaying(QStringLiteral("Дорожка №3")).contains(QStringLiteral("Дорожка №3")));
+}
+
+TEST_F(HandOverTest, ALaterStartWithoutCommandLineOnlyBringsTheInstanceForward) {
+  StoreSettings();
+  StartFirstInstance();
+  ExpectHandedOver({});
+  ExpectHandedOver({QStringLiteral("/OPEN"), QStringLiteral("D:\\Track02.cda")});
+  EXPECT_FALSE(QFile::exists(npFile)) << "nothing was played";
+}
+
+}  // namespace
