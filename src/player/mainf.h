@@ -106,6 +106,8 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
 
   // Seams for tests: the generator behind shuffling, and the wait after closing the door.
   std::mt19937 Random;
+  // Gives the seed for each switching on of shuffle; empty: a seed from the clock.
+  std::function<unsigned()> RandomSeed;
   std::function<void(int milliseconds)> Sleep;
 
   // The window that other programs find by class name and caption.
@@ -175,6 +177,12 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   void SliderStopTracking();
   // Builds ShuffleOrder for the loaded disc.
   void BuildShuffleOrder();
+  // The last position of the active order that holds a track of the loaded disc (removed
+  // slots stand after it), or 0 when the order holds none.
+  int LastLivePosition() const;
+  // Puts CurrentIndex back on a live entry (the last one) when it stands on a removed slot or
+  // past the order, as the play list's removals can leave it; false when no live entry exists.
+  bool KeepCurrentOnLiveEntry();
 
   // ---- Position polling.
   void Timer1Timer();
@@ -225,6 +233,11 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   QStringList arguments_;
   platform::MessageWindow* messageWindow_ = nullptr;
   bool closed_ = false;
+  // The poll's steps (polling.cpp).
+  void PollDevice();
+  void FollowDeviceTrack(std::uint32_t deviceTrack);
+  // Lines asked of WriteNowPlaying so far: the poll rewrites the file only when no command did.
+  int nowPlayingWrites_ = 0;
   bool cdCheckEnabled_ = true;           // see SetCdCheck
   std::int64_t cdCheckInterval_ = 1000;  // ms
 };

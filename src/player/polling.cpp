@@ -1,11 +1,167 @@
 // The one-second position poll, the track display and the time label.
+#include "device/cdaudio.h"
 #include "disc/timetext.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
 
+using namespace platform;
+
+namespace {
+
+// A track counts as ending once the whole seconds played reach into its last 2.2 seconds; a
+// track shorter than that never does.
+constexpr std::uint32_t kNearEndMs = 2200;
+
+bool Ending(std::uint64_t secondsPlayed, std::uint32_t lengthMs) {
+  return lengthMs >= kNearEndMs && secondsPlayed * 1000 > lengthMs - kNearEndMs;
+}
+
+}  // namespace
+
+void TMainF::Timer1Timer() {
+  // The now-playing file follows what it tells: when the tick moved to another track while
+  // playing, or ended the run, and no command it ran wrote the file, the line is written here.
+  const int writesBefore = nowPlayingWrites_;
+  const bool wasPlaying = Timer1->isActive();
+  const int trackBefore = HasCurrentTrack() ? CurrentTrackIndex() : -1;
+  PollDevice();
+  if (nowPlayingWrites_ != writesBefore) return;
+  const bool playing = Timer1->isActive();
+  const int trackAfter = HasCurrentTrack() ? CurrentTrackIndex() : -1;
+  if ((wasPlaying && !playing) || (playing && trackAfter != trackBefore)) WriteNowPlaying(false);
+}
+
+void TMainF::PollDevice() {
+  if (!CD || DeviceID == -1) return;
+  // The order lost every entry while playing: there is nothing left to follow.
+  if (!KeepCurrentOnLiveEntry()) {
+    SeekToStartExecute();
+    return;
+  }
+  const std::size_t n = ActiveOrder().size();
+  const std::uint32_t t = CurrentTrackIndex() + 1u;
+
+  std::uint32_t d = 0;
+  if (device::QueryStatus(DeviceID, MCI_STATUS_CURRENT_TRACK, d) != 0) return;
+  // A track the disc does not have is no answer to follow.
+  if (d == 0 || d > static_cast<std::uint32_t>(CD->Tracks.Count())) return;
+  if (d != t) {
+    FollowDeviceTrack(d);
+    return;
+  }
+
+  disc::TCDTrack& track = CD->Tracks.Items(CurrentTrackIndex());
+  std::uint64_t s = 0;
+  std::uint32_t p = 0;
+  if (device::QueryStatus(DeviceID, MCI_STATUS_POSITION, p) == 0) {
+    s = p < track.StartPos() ? 0 : (p - track.StartPos()) / 1000;
+  } else {
+    // Without a position the time counts on by the tick.
+    s = static_cast<std::uint64_t>(std::max(Slider->Value(), 0)) + 1;
+  }
+
+  if (ForcePlay && static_cast<std::int64_t>(s) > PreviewLength) {
+    NextExecute();
+    return;
+  }
+  Slider->SetValue(static_cast<int>(std::min<std::uint64_t>(s, INT32_MAX)));
+  ShowTime();
+  const bool ending = Ending(s, track.Length());
+
+  if (CurrentIndex < n) {
+    if (!ending) return;
+    bool jumped = false;
+    if (ShuffleOn) {
+      NextExecute();
+      jumped = true;
+    } else if (CD->CustomOrder) {
+      const std::int8_t e = CD->Order[CurrentIndex];
+      if (e < 1 || e > CD->Tracks.Count()) {
+        // The live part of the order ends here.
+        SeekToStartExecute();
+      } else {
+        std::uint32_t now = 0;
+        if (device::QueryStatus(DeviceID, MCI_STATUS_CURRENT_TRACK, now) != 0) return;
+        if (static_cast<std::uint32_t>(e) != now + 1) {
+          NextExecute();
+          jumped = true;
+        }
+      }
+    }
+    // A plain order needs nothing: the device plays on into the next track by itself.
+    if (jumped && StopAfterEnd->isChecked()) {
+      StopExecute();
+      StopAfterEnd->setChecked(false);
+    }
+    return;
+  }
+
+  // The last position. The stop-after-end mark is not consulted here.
+  if (!ending) return;
+  if (RepeatOn) {
+    NextExecute();
+    return;
+  }
+  if ((ShuffleOn || CD->CustomOrder) && t != static_cast<std::uint32_t>(CD->Tracks.Count())) {
+    // The device would play on into the next track of the disc and start the order anew:
+    // the run ends with the order.
+    SeekToStartExecute();
+    return;
+  }
+  std::uint32_t mode = 0;
+  if (device::QueryStatus(DeviceID, MCI_STATUS_MODE, mode) != 0 || mode == MCI_MODE_PLAY) return;
+  // The device stopped at the end of the disc.
+  Timer1->stop();
+  SeekToStartExecute();
+}
+
+void TMainF::FollowDeviceTrack(std::uint32_t d) {
+  const std::uint32_t t = CurrentTrackIndex() + 1u;
+  // A shuffled or custom order whose last live track was cut short of the near-end test (a
+  // track shorter than it): the device played on past the end of the order, so the run ends.
+  if (!RepeatOn && (ShuffleOn || CD->CustomOrder) && CurrentIndex == LastLivePosition() &&
+      d == t + 1) {
+    SeekToStartExecute();
+    return;
+  }
+
+  bool found = false;
+  const auto& order = ActiveOrder();
+  if (ShuffleOn || CD->CustomOrder) {
+    for (std::size_t q = 0; q < order.size() && q < 255; ++q) {
+      if (order[q] == static_cast<std::int8_t>(d)) {
+        CurrentIndex = static_cast<std::uint8_t>(q + 1);
+        found = true;
+        break;
+      }
+    }
+  } else if (d <= order.size()) {
+    CurrentIndex = static_cast<std::uint8_t>(d);
+    found = true;
+  }
+  // A track that is not in the order: move on from the old position.
+  if (!found) NextExecute();
+  if (StopAfterEnd->isChecked()) {
+    StopExecute();
+    StopAfterEnd->setChecked(false);
+  }
+  if (found) ShowCurrentTrack();
+}
+
 void TMainF::ShowCurrentTrack() {
-  if (!CD || !HasCurrentTrack()) return;
+  if (!CD) return;
+  if (!KeepCurrentOnLiveEntry()) {
+    // Every entry of the order removed: the disc without a current track.
+    SetStatusText(kTrackPanel, QStringLiteral("0/%1").arg(CD->TrackCount));
+    SetStatusText(kTrackLengthPanel, disc::MsToText(0));
+    Label1->setText(disc::MsToText(0));
+    StBar->repaint();
+    Slider->SetValue(0);
+    ShowTitle();
+    if (PlayListExists()) RefreshPlayList();
+    return;
+  }
   const std::uint8_t idx = CurrentTrackIndex();
   disc::TCDTrack& track = CD->Tracks.Items(idx);
   SetStatusText(kTrackPanel, QStringLiteral("%1/%2").arg(idx + 1).arg(CD->TrackCount));
@@ -13,23 +169,53 @@ void TMainF::ShowCurrentTrack() {
   Label1->setText(ShowTimeLeft ? QStringLiteral("-") + disc::MsToText(track.Length())
                                : QStringLiteral("0:00"));
   StBar->repaint();
+  // The value first, then the range: a range below the value would move it anyway. A track
+  // shorter than a second leaves the maximum as it was (the slider refuses it).
   Slider->SetValue(0);
   Slider->SetMaxValue(static_cast<int>(track.Length() / 1000));
   ShowTitle();
+  if (PlayListExists()) RefreshPlayList();
 }
 
 void TMainF::ShowTime() {
-  const int seconds = ShowTimeLeft ? Slider->MaxValue() - Slider->Value() : Slider->Value();
-  const QString text = disc::MsToText(static_cast<std::uint32_t>(std::max(seconds, 0)) * 1000);
-  Label1->setText(ShowTimeLeft ? QStringLiteral("-") + text : text);
+  if (ShowTimeLeft) {
+    const int left = std::max(Slider->MaxValue() - Slider->Value(), 0);
+    Label1->setText(QStringLiteral("-") + disc::MsToText(static_cast<std::uint32_t>(left) * 1000));
+  } else {
+    const int played = std::max(Slider->Value(), 0);
+    Label1->setText(disc::MsToText(static_cast<std::uint32_t>(played) * 1000));
+  }
 }
 
-void TMainF::Timer1Timer() {}
 void TMainF::Timer2Timer() {
-  Label1->setVisible(!Label1->isVisible());
+  // Hidden or not on its own account, whether or not the window is on screen.
+  Label1->setVisible(Label1->isHidden());
 }
-void TMainF::TimeElapsedMIClick() {}
-void TMainF::TimeLeftMIClick() {}
-void TMainF::Label1Click() {}
+
+// The two menus' time items are radio groups that check the chosen item before its handler
+// runs, so the field alone tells whether the mode changes.
+void TMainF::TimeElapsedMIClick() {
+  if (!ShowTimeLeft) return;
+  TimeElapsedMI->setChecked(true);
+  TimeElapsedPMI->setChecked(true);
+  ShowTimeLeft = false;
+  ShowTime();
+}
+
+void TMainF::TimeLeftMIClick() {
+  if (ShowTimeLeft) return;
+  TimeLeftMI->setChecked(true);
+  TimeLeftPMI->setChecked(true);
+  ShowTimeLeft = true;
+  ShowTime();
+}
+
+void TMainF::Label1Click() {
+  if (ShowTimeLeft) {
+    TimeElapsedMIClick();
+  } else {
+    TimeLeftMIClick();
+  }
+}
 
 }  // namespace sorvo::player

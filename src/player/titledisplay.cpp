@@ -57,40 +57,48 @@ QString TMainF::FormatTitle(std::uint8_t trackNumber) const {
 
 void TMainF::ShowTitle() {
   QString line;
+  // The application title names the position in the active order; without a current track (every
+  // entry of the order removed) it names the program alone.
+  QString applicationTitle = kApplicationTitle;
   if (NoDisc) {
     line = QStringLiteral("<отсутствует аудио компакт-диск>");
   } else {
-    if (!CD || !HasCurrentTrack()) return;
-    const std::uint8_t idx = CurrentTrackIndex();
-    int number = CurrentIndex;
-    if (ShuffleOn) {
-      for (std::size_t p = 0; p < CD->Order.size(); ++p) {
-        if (CD->Order[p] == idx + 1) number = static_cast<int>(p + 1);
+    if (!CD) return;
+    if (!KeepCurrentOnLiveEntry()) {
+      // The disc without a current track: the format's disc fields, no number, no length.
+      line = FormatTitle(0);
+    } else {
+      const std::uint8_t idx = CurrentTrackIndex();
+      // The number shown is the track's place in the disc's own order.
+      int number = CurrentIndex;
+      if (ShuffleOn) {
+        for (std::size_t p = 0; p < CD->Order.size(); ++p) {
+          if (CD->Order[p] == idx + 1) {
+            number = static_cast<int>(p + 1);
+            break;
+          }
+        }
       }
-    }
-    if (ShowTrackNumber) line += disc::RowNumberText(number);
-    line += FormatTitle(static_cast<std::uint8_t>(idx + 1));
-    if (ShowLength) {
-      line += QStringLiteral(" (") + disc::MsToText(CD->Tracks.Items(idx).Length()) + u')';
+      const QString title = FormatTitle(static_cast<std::uint8_t>(idx + 1));
+      if (ShowTrackNumber) line += disc::RowNumberText(number);
+      line += title;
+      if (ShowLength) {
+        line += QStringLiteral(" (") + disc::MsToText(CD->Tracks.Items(idx).Length()) + u')';
+      }
+      applicationTitle = QString::number(CurrentIndex) + QStringLiteral(". ") + title +
+                         QStringLiteral(" - ") + kApplicationTitle;
     }
   }
   TitleST->setToolTip(line);
-  if (QFontMetrics(TitleST->font()).horizontalAdvance(line) > TitleST->width() &&
-      AutoscrollSongname) {
+  if (AutoscrollSongname &&
+      QFontMetrics(TitleST->font()).horizontalAdvance(line) > TitleST->width()) {
     line += QStringLiteral(" *** ");
     Timer3->start();
   } else {
     Timer3->stop();
   }
   TitleST->setText(line);
-
-  if (NoDisc) {
-    platform::SetApplicationTitle(kApplicationTitle);
-  } else {
-    platform::SetApplicationTitle(QString::number(CurrentIndex) + QStringLiteral(". ") +
-                                  FormatTitle(static_cast<std::uint8_t>(CurrentTrackIndex() + 1)) +
-                                  QStringLiteral(" - ") + kApplicationTitle);
-  }
+  platform::SetApplicationTitle(applicationTitle);
 }
 
 void TMainF::Timer3Timer() {
@@ -98,6 +106,11 @@ void TMainF::Timer3Timer() {
   if (!caption.isEmpty()) TitleST->setText(caption.mid(1) + caption.left(1));
 }
 
-void TMainF::AutoScrollMIClick() {}
+void TMainF::AutoScrollMIClick() {
+  AutoscrollSongname = !AutoscrollSongname;
+  AutoScrollMI->setChecked(AutoscrollSongname);
+  AutoScrollPMI->setChecked(AutoscrollSongname);
+  ShowTitle();
+}
 
 }  // namespace sorvo::player

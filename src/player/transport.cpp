@@ -1,4 +1,9 @@
 // The transport: play, pause, stop, the steps through the active order and the seeks.
+//
+// The current position always stands on a live entry of the active order before a command uses
+// it: the play list removes entries and leaves CurrentIndex as it was, so a command first puts
+// it back (KeepCurrentOnLiveEntry). When every entry has been removed there is no current track:
+// the commands then neither seek nor play a track, and the display shows the disc alone.
 #include "device/cdaudio.h"
 #include "platform/application.h"
 #include "player/mainf.h"
@@ -7,27 +12,61 @@ namespace sorvo::player {
 
 using namespace platform;
 
+namespace {
+
+bool IsLive(std::int8_t entry, int trackCount) {
+  return entry >= 1 && entry <= trackCount;
+}
+
+bool IsPlaying(std::int32_t deviceId) {
+  std::uint32_t mode = 0;
+  return device::QueryStatus(deviceId, MCI_STATUS_MODE, mode) == 0 && mode == MCI_MODE_PLAY;
+}
+
+}  // namespace
+
 const std::vector<std::int8_t>& TMainF::ActiveOrder() const {
   static const std::vector<std::int8_t> kNone;
   if (ShuffleOn) return ShuffleOrder;
   return CD ? CD->Order : kNone;
 }
 
+int TMainF::LastLivePosition() const {
+  if (!CD) return 0;
+  const auto& order = ActiveOrder();
+  // A position is a byte: an order never has more than 255 of them.
+  const int size = static_cast<int>(std::min<std::size_t>(order.size(), 255));
+  for (int position = size; position >= 1; --position) {
+    if (IsLive(order[static_cast<std::size_t>(position - 1)], CD->Tracks.Count())) return position;
+  }
+  return 0;
+}
+
 bool TMainF::HasCurrentTrack() const {
   if (!CD) return false;
   const auto& order = ActiveOrder();
   if (CurrentIndex < 1 || CurrentIndex > order.size()) return false;
-  const int entry = order[CurrentIndex - 1];
-  return entry >= 1 && entry <= CD->Tracks.Count();
+  return IsLive(order[CurrentIndex - 1], CD->Tracks.Count());
+}
+
+bool TMainF::KeepCurrentOnLiveEntry() {
+  if (HasCurrentTrack()) return true;
+  const int last = LastLivePosition();
+  if (last == 0) return false;
+  CurrentIndex = static_cast<std::uint8_t>(last);
+  return true;
 }
 
 std::uint8_t TMainF::CurrentTrackIndex() const {
+  // Without a current track the first track stands in, so that no caller indexes past the disc.
   if (!HasCurrentTrack()) return 0;
   return static_cast<std::uint8_t>(ActiveOrder()[CurrentIndex - 1] - 1);
 }
 
 void TMainF::PlayExecute() {
   if (DeviceID == -1) return;
+  // Nothing to play: no disc, or every entry of the order removed.
+  if (!KeepCurrentOnLiveEntry()) return;
   const MCIERROR error = device::Play(DeviceID);
   if (error != 0) {
     ShowMessage(device::ErrorText(error));
@@ -41,24 +80,156 @@ void TMainF::PlayExecute() {
   WriteNowPlaying(false);
 }
 
+void TMainF::PauseExecute() {
+  if (DeviceID == -1) return;
+  // The mode is asked without waiting, so that a busy device does not hold up the pause key.
+  std::uint32_t mode = 0;
+  if (device::QueryStatus(DeviceID, MCI_STATUS_MODE, mode, false) != 0) return;
+  if (mode == MCI_MODE_STOP || mode == MCI_MODE_PAUSE) {
+    if (Paused) PlayExecute();
+    return;
+  }
+  if (mode != MCI_MODE_PLAY) return;
+  if (device::Pause(DeviceID) != 0) return;
+  Paused = true;
+  Timer1->stop();
+  SetStatusText(kStatePanel, QStringLiteral("пауза"));
+  Timer2->start();
+  WriteNowPlaying(false);
+}
+
+void TMainF::StopExecute() {
+  if (DeviceID == -1) return;
+  Timer1->stop();
+  Timer2->stop();
+  Label1->setVisible(true);
+  if (!CD) return;
+  if (KeepCurrentOnLiveEntry()) {
+    // The seek ends the play: no stop request is needed.
+    if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) != 0) return;
+  } else {
+    // No track to stand at: the device is only stopped.
+    device::Stop(DeviceID, true);
+  }
+  Slider->SetValue(0);
+  SetStatusText(kStatePanel, QStringLiteral("стоп"));
+  ShowCurrentTrack();
+  WriteNowPlaying(false);
+}
+
+void TMainF::GoToPosition(std::uint8_t position) {
+  // Only a position that holds a track can be made current.
+  const auto& order = ActiveOrder();
+  if (!CD || position < 1 || position > order.size() ||
+      !IsLive(order[position - 1], CD->Tracks.Count())) {
+    return;
+  }
+  if (position != CurrentIndex) CurrentIndex = position;
+
+  const bool wasPlaying = IsPlaying(DeviceID);
+  if (wasPlaying && StopBeforeSeek) device::Stop(DeviceID, true);
+  if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) == 0) {
+    ShowCurrentTrack();
+  }
+  if (wasPlaying) PlayExecute();
+  if (PlayListExists()) RefreshPlayList();
+}
+
+void TMainF::NextExecute() {
+  if (!KeepCurrentOnLiveEntry()) return;
+  const auto& order = ActiveOrder();
+  const std::size_t n = order.size();
+  if (CurrentIndex == n && !RepeatOn) {
+    // Intro mode ends the run at the end of the order.
+    if (ForcePlay) {
+      StopExecute();
+      SeekToStartExecute();
+    }
+    return;
+  }
+  Timer1->stop();
+  Timer2->stop();
+  Label1->setVisible(true);
+  if (CurrentIndex < n) {
+    if (IsLive(order[CurrentIndex], CD->Tracks.Count())) {
+      ++CurrentIndex;
+    } else if (RepeatOn) {
+      // The live part of the order ends here.
+      CurrentIndex = 1;
+    } else {
+      SeekToStartExecute();
+      return;
+    }
+  } else {
+    CurrentIndex = 1;
+  }
+  GoToPosition(CurrentIndex);
+}
+
+void TMainF::PreviousExecute() {
+  if (!KeepCurrentOnLiveEntry()) return;
+  if (CurrentIndex == 1 && !RepeatOn) return;
+  Timer1->stop();
+  Timer2->stop();
+  Label1->setVisible(true);
+  if (CurrentIndex > 1) {
+    --CurrentIndex;
+  } else {
+    // Wrap to the last live position, past the removed slots at the tail.
+    CurrentIndex = static_cast<std::uint8_t>(LastLivePosition());
+  }
+  GoToPosition(CurrentIndex);
+}
+
 void TMainF::SeekToStartExecute() {
   Timer1->stop();
   CurrentIndex = 1;
-  if (StopBeforeSeek) device::Stop(DeviceID, true);
-  if (HasCurrentTrack() &&
-      device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) == 0) {
-    ShowCurrentTrack();
+  if (DeviceID != -1) {
+    if (StopBeforeSeek) device::Stop(DeviceID, true);
+    if (HasCurrentTrack()) {
+      if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) == 0) {
+        ShowCurrentTrack();
+      }
+    } else if (CD) {
+      // Every entry removed: no track to stand at, yet the run must end.
+      if (!StopBeforeSeek) device::Stop(DeviceID, true);
+      ShowCurrentTrack();
+    }
   }
   SetStatusText(kStatePanel, QStringLiteral("готов"));
 }
 
-void TMainF::PauseExecute() {}
-void TMainF::StopExecute() {}
-void TMainF::PreviousExecute() {}
-void TMainF::NextExecute() {}
-void TMainF::Fwd5SecExecute() {}
-void TMainF::Rew5SecExecute() {}
-void TMainF::GoToPosition(std::uint8_t) {}
-void TMainF::SliderStopTracking() {}
+void TMainF::SliderStopTracking() {
+  if (Timer1->isActive()) Timer1->stop();
+  if (DeviceID == -1 || !KeepCurrentOnLiveEntry()) {
+    SetStatusText(kStatePanel, SavedStatusText);
+    return;
+  }
+  const bool wasPlaying = IsPlaying(DeviceID);
+  // Not waiting for the stop: the seek right after it waits for the device.
+  if (wasPlaying && StopBeforeSeek) device::Stop(DeviceID, false);
+  const std::uint32_t target = CD->Tracks.Items(CurrentTrackIndex()).StartPos() +
+                               static_cast<std::uint32_t>(Slider->Value()) * 1000;
+  device::SeekTo(DeviceID, target);
+  // Play resumes also when the seek failed, as after a step through the order: otherwise the
+  // state panel would read as playing while the poll no longer follows the device.
+  if (wasPlaying) PlayExecute();
+  ShowTime();
+  SetStatusText(kStatePanel, SavedStatusText);
+}
+
+void TMainF::Fwd5SecExecute() {
+  if (!KeepCurrentOnLiveEntry()) return;
+  SavedStatusText = StatusText(kStatePanel);
+  Slider->SetValue(Slider->Value() + 5);
+  SliderStopTracking();
+}
+
+void TMainF::Rew5SecExecute() {
+  if (!KeepCurrentOnLiveEntry()) return;
+  SavedStatusText = StatusText(kStatePanel);
+  Slider->SetValue(Slider->Value() - 5);
+  SliderStopTracking();
+}
 
 }  // namespace sorvo::player

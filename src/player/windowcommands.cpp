@@ -1,4 +1,7 @@
 // The main window's own handlers: the position slider, the volume control, help, exit.
+#include <algorithm>
+
+#include "disc/timetext.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
@@ -6,9 +9,45 @@ namespace sorvo::player {
 void TMainF::SliderStartTracking() {
   SavedStatusText = StatusText(kStatePanel);
 }
-void TMainF::SliderTracking() {}
-void TMainF::SliderMouseDown(Qt::MouseButton, int, int) {}
-void TMainF::SliderMouseUp(Qt::MouseButton, int, int) {}
+
+void TMainF::SliderTracking() {
+  // The position under the thumb: 1:05/4:10 (26%).
+  const int value = Slider->Value();
+  const int maximum = std::max(Slider->MaxValue(), 1);
+  const std::uint32_t length =
+      HasCurrentTrack() ? CD->Tracks.Items(CurrentTrackIndex()).Length() : 0;
+  // The percentage rounded to the nearest whole number, an exact half to the even neighbour.
+  const std::int64_t scaled = std::int64_t{std::max(value, 0)} * 100;
+  std::int64_t percent = scaled / maximum;
+  const std::int64_t twiceRest = (scaled % maximum) * 2;
+  if (twiceRest > maximum || (twiceRest == maximum && percent % 2 != 0)) ++percent;
+  SetStatusText(kStatePanel, disc::MsToText(static_cast<std::uint32_t>(std::max(value, 0)) * 1000) +
+                                 u'/' + disc::MsToText(length) + QStringLiteral(" (") +
+                                 QString::number(percent) + QStringLiteral("%)"));
+}
+
+void TMainF::SliderMouseDown(Qt::MouseButton button, int x, int) {
+  // A left click on the body seeks at once to the clicked share of the track.
+  if (button != Qt::LeftButton) return;
+  SliderStartTracking();
+  const int width = std::max(Slider->width(), 1);
+  const std::int64_t scaled = std::int64_t{x} * Slider->MaxValue();
+  // Rounded down, also left of the slider's origin; the slider keeps the value in its range.
+  std::int64_t value = scaled / width;
+  if (scaled % width != 0 && scaled < 0) --value;
+  Slider->SetValue(static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)));
+  SliderTracking();
+  SliderStopTracking();
+}
+
+void TMainF::SliderMouseUp(Qt::MouseButton button, int x, int y) {
+  if (button != Qt::RightButton) return;
+  // Screen point: the window's outer corner, the slider's place in the window, the release point.
+  const QPoint corner = frameGeometry().topLeft();
+  const QPoint sliderAt = Slider->mapTo(this, QPoint(0, 0));
+  SliderPopupMenu->popup(
+      QPoint(corner.x() + sliderAt.x() + x + 1, corner.y() + sliderAt.y() + y + 26));
+}
 void TMainF::VolMIClick() {}
 void TMainF::N8Click() {
   close();
