@@ -454,7 +454,7 @@ TEST_F(SettingsTest, StringValuesThatAreNoFailure) {
     }
     Start();
     EXPECT_EQ(c.read, (*player).*(c.field));
-    // The values after it are read too.
+    // No fallback: what was read before stays, and the last value is read too.
     EXPECT_EQ(25, player->PreviewLength);
     EXPECT_FALSE(player->AutoscrollSongname);
     Exit();
