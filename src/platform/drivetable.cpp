@@ -99,6 +99,15 @@ int DriveTable::AddFromSpecification(const std::string& specification) {
         }
         driver = std::make_shared<VirtualDrive>(std::move(disc));
       }
+    } else if (source.rfind("simfile:", 0) == 0) {
+      const std::string file = Trim(source.substr(8));
+      if (file.empty()) {
+        report("no disc file given");
+        continue;
+      }
+      auto drive = std::make_shared<VirtualDrive>(std::nullopt);
+      drive->FollowDiscFile(file);
+      driver = std::move(drive);
     } else if (source.empty()) {
       report("no source given");
       continue;

@@ -3,7 +3,9 @@
 //
 // Virtual drives come from SORVOCDPLAYER_DRIVES, a ';'-separated list of "X:=SOURCE" entries:
 // SOURCE is "sim:" followed by ','-separated track lengths in milliseconds (a 'd' before a length
-// makes a data track), or the path of a disc image. Physical drives are added by the real
+// makes a data track), "simfile:" followed by the path of a text file that holds such a list and
+// may be changed while the program runs to exchange the disc (empty or missing: no disc), or the
+// path of a disc image. Physical drives are added by the real
 // driver. Bad entries are reported on standard error and skipped.
 #include <map>
 #include <memory>

@@ -1,6 +1,9 @@
 #include "platform/virtualdrive.h"
 
 #include <chrono>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 
 namespace sorvo::platform {
@@ -88,6 +91,7 @@ MCIERROR VirtualDrive::Send(DeviceContext& device, std::uint32_t command, std::u
   }
   {
     const std::lock_guard lock(mutex_);
+    ReadDiscFile();
     log_.push_back(request);
     for (const auto& [matcher, error] : faults_) {
       if (matcher(request)) return error;
@@ -129,6 +133,59 @@ void VirtualDrive::StartPlaying(std::uint32_t fromMs) {
   state_ = State::Playing;
   playStartedAt_ = clock_->NowMs();
   playStartedFrom_ = fromMs;
+}
+
+void VirtualDrive::FollowDiscFile(std::filesystem::path path) {
+  const std::lock_guard lock(mutex_);
+  discFile_ = std::move(path);
+  discFileStamp_.reset();
+  discFileText_.clear();
+  disc_.reset();
+  state_ = State::Stopped;
+  positionMs_ = kLeadInMs;
+  ReadDiscFile();
+}
+
+void VirtualDrive::ReadDiscFile() {
+  if (discFile_.empty()) return;
+  // Only a file whose time or size changed is read again.
+  std::error_code error;
+  std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stamp;
+  const std::uintmax_t size = std::filesystem::file_size(discFile_, error);
+  if (!error) {
+    const auto time = std::filesystem::last_write_time(discFile_, error);
+    if (!error) stamp.emplace(time, size);
+  }
+  if (stamp == discFileStamp_) return;
+  discFileStamp_ = stamp;
+
+  std::string text;
+  if (stamp) {
+    std::ifstream in(discFile_, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const auto first = text.find_first_not_of(" \t\r\n");
+  text = first == std::string::npos
+             ? std::string()
+             : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  // Touching the file without changing the disc leaves the drive alone.
+  if (text == discFileText_) return;
+  discFileText_ = text;
+
+  std::optional<VirtualDisc> disc;
+  if (!text.empty()) {
+    VirtualDisc parsed;
+    std::string why;
+    if (!VirtualDisc::Parse(text, parsed, why)) {
+      std::cerr << "sorvocdplayer: disc file " << discFile_ << ": " << why
+                << "; the drive keeps its disc\n";
+      return;
+    }
+    disc = std::move(parsed);
+  }
+  disc_ = std::move(disc);
+  state_ = State::Stopped;
+  positionMs_ = kLeadInMs;
 }
 
 void VirtualDrive::FailWhen(Matcher matcher, MCIERROR error) {

@@ -3,6 +3,7 @@
 // taken out and put in, a door, and a play position that moves along a clock. Any request can be
 // made to fail, and every request it receives is logged.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,12 @@ class VirtualDrive final : public CdAudioDriver {
   void SetDoorOpen(bool open);
   // Starts playing as if another program had started it.
   void StartPlaying(std::uint32_t fromMs);
+  // Takes the disc from a small text file, so that a person can exchange it while a program
+  // runs: the file holds track lengths as VirtualDisc::Parse reads them, and a missing or empty
+  // file is an empty drive. The file is looked at before every request; when its text changed,
+  // the disc is replaced as if taken out and another put in. A text that is no disc is reported
+  // on standard error and the drive keeps the disc it has.
+  void FollowDiscFile(std::filesystem::path path);
 
   // Faults: every request matching the predicate fails with the error.
   using Matcher = std::function<bool(const VirtualRequest&)>;
@@ -108,6 +115,8 @@ class VirtualDrive final : public CdAudioDriver {
   bool HasMedium() const { return disc_.has_value() && !doorOpen_; }
   // Brings the position up to the clock; play stops by itself at the end of the disc.
   void Advance() const;
+  // Replaces the disc when the followed disc file says so; called with the mutex held.
+  void ReadDiscFile();
 
   mutable std::mutex mutex_;
   std::optional<VirtualDisc> disc_;
@@ -119,6 +128,9 @@ class VirtualDrive final : public CdAudioDriver {
   mutable std::uint32_t playStartedFrom_ = 0;
   std::vector<std::pair<Matcher, MCIERROR>> faults_;
   std::vector<VirtualRequest> log_;
+  std::filesystem::path discFile_;  // empty: no disc file is followed
+  std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> discFileStamp_;
+  std::string discFileText_;
 };
 
 }  // namespace sorvo::platform

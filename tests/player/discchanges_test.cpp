@@ -472,4 +472,42 @@ TEST_F(DiscChangesTest, TheUsersDriveChoiceStopsAndReads) {
   EXPECT_FALSE(e->Playing());
 }
 
+// A person exchanges the disc of a drive that follows a disc file while the player runs.
+TEST_F(DiscChangesTest, ADiscFileExchangesTheDiscForTheCheck) {
+  const QString path = catalogue.file(QStringLiteral("disc.txt"));
+  const auto write = [&](const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  };
+  write("180000,200000\n");
+  ASSERT_EQ(1, DriveTable::Instance().AddFromSpecification("D:=simfile:" + path.toStdString()));
+  StartPlayer();
+  ASSERT_FALSE(player->NoDisc);
+  EXPECT_EQ(2, player->CD->TrackCount);
+
+  write("100000,100000,d100000");
+  player->Timer4Timer();
+  ASSERT_FALSE(player->NoDisc);
+  EXPECT_EQ(3, player->CD->TrackCount);
+
+  write("");
+  player->Timer4Timer();
+  EXPECT_TRUE(player->NoDisc) << "an empty file is an empty drive";
+
+  write("100000");
+  player->Timer4Timer();
+  ASSERT_FALSE(player->NoDisc);
+  EXPECT_EQ(1, player->CD->TrackCount);
+
+  write("no disc at all");
+  player->Timer4Timer();
+  ASSERT_FALSE(player->NoDisc) << "a text that is no disc leaves the disc in the drive";
+  EXPECT_EQ(1, player->CD->TrackCount);
+
+  QFile::remove(path);
+  player->Timer4Timer();
+  EXPECT_TRUE(player->NoDisc) << "a missing file is an empty drive";
+}
+
 }  // namespace
