@@ -210,13 +210,14 @@ TEST_F(DiscChangesTest, TrackNumbersWithoutAPositionLeaveOnlyTheSwitch) {
   }
 }
 
-TEST_F(DiscChangesTest, SetTrackToADriveWithoutAudioDiscOnlySwitches) {
+TEST_F(DiscChangesTest, MessagesForADriveWithoutAudioDiscOnlySwitch) {
   AddDrive('D', {180000, 200000});
   auto e = AddDrive('E', std::nullopt);
   auto f = AddDrive('F', VirtualDisc{{{300000, false}}, std::nullopt, std::nullopt});
   StartPlayer();
   for (const char16_t letter : {u'E', u'F'}) {
     Post(player::UM_SetTrack, 1, SetTrackParam(letter, 1));
+    Post(player::UM_PlayDrive, 0, 100 * static_cast<LPARAM>(letter));
     EXPECT_EQ(QString(QChar(letter)) + QStringLiteral(":\\"), player->DefaultDrive);
     EXPECT_TRUE(player->NoDisc);
     EXPECT_EQ(QStringLiteral("<отсутствует аудио компакт-диск>"), player->TitleST->toolTip());
@@ -359,8 +360,8 @@ TEST_F(DiscChangesTest, ADataDiscWithTheCheckOnIsOpenedAtEveryTick) {
 TEST_F(DiscChangesTest, EjectTwiceAfterStartOpensThenClosesAndLoads) {
   auto d = AddDrive('D', {180000, 200000});
   StartPlayer();
-  player->Timer4->stop();   // the check is off: closing waits and reads the disc itself
-  player->Timer2->start();  // the time blinks as after a pause
+  player->SetCdCheck(false, 1000);  // the check is off: closing waits and reads the disc itself
+  player->Timer2->start();          // the time blinks as after a pause
   player->Label1->setVisible(false);
   ASSERT_TRUE(player->TrayClosed);
 
@@ -420,7 +421,7 @@ TEST_F(DiscChangesTest, EjectAfterStartWithAnEmptyDriveFirstClosesTheDoor) {
 TEST_F(DiscChangesTest, IntervalZeroNeverChecksSoOnlyCommandsSeeChanges) {
   auto d = AddDrive('D', {180000, 200000});
   StartPlayer();
-  player->Timer4->setInterval(0);  // "CD Check interval" 0: switched on, never firing
+  player->SetCdCheck(true, 0);  // "CD Check interval" 0: switched on, never firing
   d->RemoveDisc();
   ProcessEvents();
   player->Timer4Timer();
