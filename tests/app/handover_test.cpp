@@ -25,8 +25,7 @@ namespace {
 QString ProgramPath() {
   const QByteArray fromEnvironment = qgetenv("SORVOCDPLAYER_BINARY");
   if (!fromEnvironment.isEmpty()) return QString::fromLocal8Bit(fromEnvironment);
-  return QDir(QCoreApplication::applicationDirPath())
-      .filePath(QStringLiteral("../sorvocdplayer"));
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sorvocdplayer"));
 }
 
 struct Finished {
