@@ -119,12 +119,7 @@ bool VirtualDrive::DoorOpen() const {
   return doorOpen_;
 }
 
-void VirtualDrive::SetDoorOpen(bool open) {
-  const std::lock_guard lock(mutex_);
-  doorOpen_ = open;
-  state_ = State::Stopped;
-  if (open) positionMs_ = kLeadInMs;
-}
+void VirtualDrive::SetDoorOpen(bool open) { SetDoor(open); }
 
 void VirtualDrive::StartPlaying(std::uint32_t fromMs) {
   const std::lock_guard lock(mutex_);

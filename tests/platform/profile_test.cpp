@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "support/filesizelimit.h"
 #include "support/tempdir.h"
 
 namespace sorvo::platform {
@@ -202,34 +203,11 @@ TEST_F(ProfileTest, UnwritableFolderRaisesAnErrorNamingTheFile) {
   EXPECT_FALSE(ProfileFileExists(file));
 }
 
-// Limits the size of files the process may write, so that a write fails even for root, to whom
-// folder permissions do not apply.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previousHandler_{};
-};
-
 TEST_F(ProfileTest, FailedWriteLeavesTheOldFileIntact) {
   const std::string file = Path("keep.ini");
   WriteBytes(file, "[Disc]\r\nIdent=1\r\n");
   {
-    const FileSizeLimit limit(256);
+    const test::FileSizeLimit limit(256);
     EXPECT_THROW(WritePrivateProfileString("Disc", "Title", std::string(4096, 'x'), file),
                  ProfileError);
   }

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "support/filesizelimit.h"
 #include "support/tempdir.h"
 
 namespace sorvo::platform {
@@ -278,36 +279,13 @@ TEST_F(RegistryTest, CorruptOrUnreadableStoreMakesReadsFailWithoutStopping) {
   testing::internal::GetCapturedStderr();
 }
 
-// Limits the size of files the process may write, so that a write fails even for root, to whom
-// folder permissions do not apply.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  sighandler_t previousHandler_{};
-};
-
 TEST_F(RegistryTest, FailedWriteThrowsAndLeavesTheStoreIntact) {
   Registry registry;
   ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
   registry.WriteInteger("Top", 1);
   const std::string before = ReadBytes(StoreFile());
   {
-    const FileSizeLimit limit(512);
+    const test::FileSizeLimit limit(512);
     try {
       registry.WriteString("Title format", std::string(4096, 'x'));
       FAIL() << "no error";
