@@ -18,8 +18,8 @@ QAction* MakeAction(QMainWindow& window, const char* caption, const char* hint,
                     QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
   auto* action = new QAction(QString::fromUtf8(caption), &window);
   if (hint != nullptr) {
+    // A hint is a tool tip only: a status tip would cover the status bar's panels.
     action->setToolTip(QString::fromUtf8(hint));
-    action->setStatusTip(QString::fromUtf8(hint));
   }
   if (!key.isEmpty()) {
     action->setShortcut(key);
