@@ -28,8 +28,8 @@ DriveTable& DriveTable::Instance() {
 void DriveTable::EnsureLoaded() {
   if (loaded_) return;
   loaded_ = true;
-  if (const char* spec = std::getenv("SORVOCDPLAYER_DRIVES"); spec != nullptr) {
-    AddFromSpecification(spec);
+  if (const char* list = std::getenv("SORVOCDPLAYER_DRIVES"); list != nullptr) {
+    AddFromDriveList(list);
   }
   // The machine's own drives take the first letters from D: that the virtual ones left free.
   char letter = 'D';
@@ -63,9 +63,9 @@ void DriveTable::Install(char letter, std::shared_ptr<CdAudioDriver> driver) {
   drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = std::move(driver);
 }
 
-int DriveTable::AddFromSpecification(const std::string& specification) {
+int DriveTable::AddFromDriveList(const std::string& list) {
   int added = 0;
-  std::istringstream in(specification);
+  std::istringstream in(list);
   std::string entry;
   while (std::getline(in, entry, ';')) {
     entry = Trim(entry);

@@ -28,9 +28,9 @@ class DriveTable {
   // Replaces every drive (tests, and the first use, which reads the environment).
   void Clear();
   void Install(char letter, std::shared_ptr<CdAudioDriver> driver);
-  // Reads a drive specification such as "D:=sim:1000,2000;E:=/discs/a.cue"; errors go to
+  // Reads a drive list such as "D:=sim:1000,2000;E:=/discs/a.cue"; errors go to
   // standard error. Returns the number of drives added.
-  int AddFromSpecification(const std::string& specification);
+  int AddFromDriveList(const std::string& list);
 
  private:
   DriveTable() = default;

@@ -189,7 +189,7 @@ TEST_F(MciTest, ErrorTexts) {
 TEST(DriveTableTest, SpecificationEntries) {
   DriveTable::Instance().Clear();
   testing::internal::CaptureStderr();
-  const int added = DriveTable::Instance().AddFromSpecification(
+  const int added = DriveTable::Instance().AddFromDriveList(
       "E:=sim:180000,d200000; d:=sim:1000 ;X=sim:1;F:=sim:12a;G:=sim:;E:=sim:5;H:=");
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(3, added);

@@ -246,7 +246,7 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
   }
   // As SORVOCDPLAYER_DRIVES entries: reported and skipped, the good entries kept.
   DriveTable::Instance().Clear();
-  EXPECT_EQ(DriveTable::Instance().AddFromSpecification("S:=" + goodCue + ";T:=sim:1000"), 1);
+  EXPECT_EQ(DriveTable::Instance().AddFromDriveList("S:=" + goodCue + ";T:=sim:1000"), 1);
   EXPECT_FALSE(DriveTable::Instance().Driver('S'));
 }
 

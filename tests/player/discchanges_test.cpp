@@ -482,7 +482,7 @@ TEST_F(DiscChangesTest, ADiscFileExchangesTheDiscForTheCheck) {
     file.write(text);
   };
   write("180000,200000\n");
-  ASSERT_EQ(1, DriveTable::Instance().AddFromSpecification("D:=simfile:" + path.toStdString()));
+  ASSERT_EQ(1, DriveTable::Instance().AddFromDriveList("D:=simfile:" + path.toStdString()));
   StartPlayer();
   ASSERT_FALSE(player->NoDisc);
   EXPECT_EQ(2, player->CD->TrackCount);
