@@ -1,7 +1,6 @@
 // The application object's message boxes and its default error handler.
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <stdexcept>
 
 #include "platform/application.h"
