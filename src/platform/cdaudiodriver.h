@@ -19,8 +19,8 @@ struct TocTrack {
 };
 
 struct DiscToc {
-  std::vector<TocTrack> tracks;  // track 1 first
-  std::uint32_t leadOutMs = 0;   // where the last track ends
+  std::vector<TocTrack> tracks;    // track 1 first
+  std::uint32_t leadOutMs = 0;     // where the last track ends
   std::optional<std::string> upc;  // the media catalogue number, when the disc has one
 
   std::uint32_t LengthMs() const { return tracks.empty() ? 0 : leadOutMs - tracks.front().startMs; }

@@ -146,9 +146,9 @@ struct MCI_PLAY_PARMS {
 };
 
 // The parameter record of one request, or none.
-using MciParams = std::variant<std::monostate, MCI_GENERIC_PARMS*, MCI_OPEN_PARMS*,
-                               MCI_STATUS_PARMS*, MCI_SET_PARMS*, MCI_INFO_PARMS*,
-                               MCI_SEEK_PARMS*, MCI_PLAY_PARMS*>;
+using MciParams =
+    std::variant<std::monostate, MCI_GENERIC_PARMS*, MCI_OPEN_PARMS*, MCI_STATUS_PARMS*,
+                 MCI_SET_PARMS*, MCI_INFO_PARMS*, MCI_SEEK_PARMS*, MCI_PLAY_PARMS*>;
 
 MCIERROR mciSendCommand(MCIDEVICEID device, std::uint32_t command, std::uint32_t flags,
                         MciParams params = std::monostate{});

@@ -119,7 +119,9 @@ bool VirtualDrive::DoorOpen() const {
   return doorOpen_;
 }
 
-void VirtualDrive::SetDoorOpen(bool open) { SetDoor(open); }
+void VirtualDrive::SetDoorOpen(bool open) {
+  SetDoor(open);
+}
 
 void VirtualDrive::StartPlaying(std::uint32_t fromMs) {
   const std::lock_guard lock(mutex_);
