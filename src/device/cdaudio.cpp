@@ -8,6 +8,16 @@ namespace {
 MCIDEVICEID Id(std::int32_t deviceId) {
   return static_cast<MCIDEVICEID>(deviceId);
 }
+
+MCIERROR SendStatus(std::int32_t deviceId, std::uint32_t flags, std::uint32_t item,
+                    std::uint32_t track, std::uint32_t& value) {
+  MCI_STATUS_PARMS status;
+  status.dwItem = item;
+  status.dwTrack = track;
+  const MCIERROR error = mciSendCommand(Id(deviceId), MCI_STATUS, flags, &status);
+  if (error == 0) value = status.dwReturn;
+  return error;
+}
 }  // namespace
 
 MCIERROR OpenCdAudio(const std::string& element, std::int32_t& deviceId) {
@@ -38,23 +48,12 @@ MCIERROR SetDoor(std::int32_t deviceId, bool open) {
 }
 
 MCIERROR QueryStatus(std::int32_t deviceId, std::uint32_t item, std::uint32_t& value, bool wait) {
-  MCI_STATUS_PARMS status;
-  status.dwItem = item;
-  const MCIERROR error =
-      mciSendCommand(Id(deviceId), MCI_STATUS, MCI_STATUS_ITEM | (wait ? MCI_WAIT : 0), &status);
-  if (error == 0) value = status.dwReturn;
-  return error;
+  return SendStatus(deviceId, MCI_STATUS_ITEM | (wait ? MCI_WAIT : 0), item, 0, value);
 }
 
 MCIERROR QueryTrackStatus(std::int32_t deviceId, std::uint32_t item, std::uint32_t track,
                           std::uint32_t& value) {
-  MCI_STATUS_PARMS status;
-  status.dwItem = item;
-  status.dwTrack = track;
-  const MCIERROR error =
-      mciSendCommand(Id(deviceId), MCI_STATUS, MCI_STATUS_ITEM | MCI_TRACK | MCI_WAIT, &status);
-  if (error == 0) value = status.dwReturn;
-  return error;
+  return SendStatus(deviceId, MCI_STATUS_ITEM | MCI_TRACK | MCI_WAIT, item, track, value);
 }
 
 MCIERROR QueryInfo(std::int32_t deviceId, std::uint32_t what, std::uint32_t bufferSize,

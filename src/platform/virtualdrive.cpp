@@ -67,6 +67,12 @@ bool VirtualDisc::Parse(const std::string& text, VirtualDisc& disc, std::string&
   return true;
 }
 
+std::uint32_t VirtualDisc::LeadOutMs() const {
+  std::uint32_t end = kLeadInMs;
+  for (const Track& track : tracks) end += track.lengthMs;
+  return end;
+}
+
 DiscToc VirtualDisc::Toc() const {
   DiscToc toc;
   std::uint32_t start = kLeadInMs;
@@ -242,7 +248,7 @@ bool VirtualDrive::Paused() const {
 
 void VirtualDrive::Advance() const {
   if (state_ != State::Playing || !disc_) return;
-  const std::uint32_t end = disc_->Toc().leadOutMs;
+  const std::uint32_t end = disc_->LeadOutMs();
   const std::int64_t played = clock_->NowMs() - playStartedAt_;
   const std::int64_t position = std::int64_t{playStartedFrom_} + std::max<std::int64_t>(played, 0);
   if (position >= end) {
@@ -293,7 +299,7 @@ MCIERROR VirtualDrive::Play() {
   const std::lock_guard lock(mutex_);
   if (!HasMedium()) return MCIERR_DEVICE_NOT_READY;
   Advance();
-  if (positionMs_ >= disc_->Toc().leadOutMs) return MCIERR_OUTOFRANGE;
+  if (positionMs_ >= disc_->LeadOutMs()) return MCIERR_OUTOFRANGE;
   state_ = State::Playing;
   playStartedAt_ = clock_->NowMs();
   playStartedFrom_ = positionMs_;

@@ -50,6 +50,8 @@ struct VirtualDisc {
   // Parses "180000,200000,d240000"; false with a message for anything else.
   static bool Parse(const std::string& text, VirtualDisc& disc, std::string& error);
   DiscToc Toc() const;
+  // Where the last track ends, without building the table of contents.
+  std::uint32_t LeadOutMs() const;
 };
 
 struct VirtualRequest {
