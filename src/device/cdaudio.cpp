@@ -2,7 +2,7 @@
 
 namespace sorvo::device {
 
-using namespace platform;
+using namespace drives;
 
 namespace {
 MCIDEVICEID Id(std::int32_t deviceId) {

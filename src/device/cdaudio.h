@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/mci.h"
+#include "drives/mci.h"
 
 namespace sorvo::device {
 
-using platform::MCIERROR;
+using drives::MCIERROR;
 
 // Opens a CD audio device on a drive ("D:" or "D:\"), waiting; the new id on success.
 MCIERROR OpenCdAudio(const std::string& element, std::int32_t& deviceId);

@@ -8,6 +8,7 @@
 
 namespace sorvo::disc {
 
+using namespace drives;
 using namespace platform;
 
 namespace {

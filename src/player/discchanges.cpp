@@ -8,6 +8,7 @@
 
 namespace sorvo::player {
 
+using namespace drives;
 using namespace platform;
 
 namespace {

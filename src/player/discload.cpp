@@ -6,6 +6,7 @@
 
 namespace sorvo::player {
 
+using namespace drives;
 using namespace platform;
 
 void TMainF::OpenDevice() {

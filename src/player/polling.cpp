@@ -5,6 +5,7 @@
 
 namespace sorvo::player {
 
+using namespace drives;
 using namespace platform;
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "device/cdaudio.h"
+#include "drives/drivetable.h"
 #include "platform/application.h"
-#include "platform/drivetable.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
@@ -44,14 +44,14 @@ void TMainF::FormCreate() {
 
 void TMainF::FillDriveList() {
   // The drive box lists the CD drives in the system's order, as root paths such as D:\.
-  const std::string buffer = platform::GetLogicalDriveStrings(256);
+  const std::string buffer = drives::GetLogicalDriveStrings(256);
   std::string path;
   for (std::size_t i = 0; i < buffer.size() && i < 255; ++i) {
     if (buffer[i] != '\0') {
       path += buffer[i];
       continue;
     }
-    if (platform::GetDriveType(path) == platform::DRIVE_CDROM) {
+    if (drives::GetDriveType(path) == drives::DRIVE_CDROM) {
       cbxDrives->addItem(QString::fromStdString(path));
     }
     path.clear();
@@ -67,8 +67,8 @@ void TMainF::ChooseDrive() {
     std::int32_t probe = -1;
     if (device::OpenCdAudio(entry.toStdString(), probe) != 0) continue;
     std::uint32_t mode = 0;
-    const bool playing = device::QueryStatus(probe, platform::MCI_STATUS_MODE, mode) == 0 &&
-                         mode == platform::MCI_MODE_PLAY;
+    const bool playing = device::QueryStatus(probe, drives::MCI_STATUS_MODE, mode) == 0 &&
+                         mode == drives::MCI_MODE_PLAY;
     device::CloseDevice(probe, true);
     if (playing) {
       DefaultDrive = entry;

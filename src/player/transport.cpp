@@ -10,6 +10,7 @@
 
 namespace sorvo::player {
 
+using namespace drives;
 using namespace platform;
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QToolBar>
 
-#include "controls/sorvoSlider.h"
+#include "controls/sorvoslider.h"
 #include "ui/clicklabel.h"
 #include "ui/statusbar.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/sliderthumb.h"
-#include "controls/sorvoSlider.h"
+#include "controls/sorvoslider.h"
 #include "slider_harness.h"
 
 namespace sorvo::controls {

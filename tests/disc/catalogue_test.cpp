@@ -8,6 +8,7 @@
 
 using namespace sorvo;
 using namespace sorvo::platform;
+using namespace sorvo::drives;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "discfixture.h"
 
 using namespace sorvo;
-using namespace sorvo::platform;
+using namespace sorvo::drives;
 
 namespace {
 

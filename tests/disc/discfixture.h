@@ -6,8 +6,8 @@
 
 #include "device/cdaudio.h"
 #include "disc/cditems.h"
-#include "platform/drivetable.h"
-#include "platform/virtualdrive.h"
+#include "drives/drivetable.h"
+#include "drives/virtualdrive.h"
 #include "support/tempdir.h"
 
 namespace sorvo::test {
@@ -15,23 +15,23 @@ namespace sorvo::test {
 class DiscFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive = std::make_shared<platform::VirtualDrive>(
-        platform::VirtualDisc::Audio({180000, 200000, 240000}),
-        std::make_shared<platform::ManualClock>());
-    platform::DriveTable::Instance().Clear();
-    platform::DriveTable::Instance().Install('D', drive);
+    drive =
+        std::make_shared<drives::VirtualDrive>(drives::VirtualDisc::Audio({180000, 200000, 240000}),
+                                               std::make_shared<drives::ManualClock>());
+    drives::DriveTable::Instance().Clear();
+    drives::DriveTable::Instance().Install('D', drive);
     ASSERT_EQ(0u, device::OpenCdAudio("D:", deviceId));
     disc::TCD::SetCatalogueFolder(catalogue.path());
   }
   void TearDown() override {
     device::CloseDevice(deviceId, true);
-    platform::DriveTable::Instance().Clear();
+    drives::DriveTable::Instance().Clear();
     disc::TCD::SetCatalogueFolder(QString());
   }
 
-  void InsertDisc(platform::VirtualDisc disc) { drive->InsertDisc(std::move(disc)); }
+  void InsertDisc(drives::VirtualDisc disc) { drive->InsertDisc(std::move(disc)); }
 
-  std::shared_ptr<platform::VirtualDrive> drive;
+  std::shared_ptr<drives::VirtualDrive> drive;
   std::int32_t deviceId = -1;
   TempDir catalogue;
 };

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "disc/cditems.h"
+#include "drives/drivetable.h"
+#include "drives/virtualdrive.h"
 #include "platform/application.h"
-#include "platform/drivetable.h"
 #include "platform/registry.h"
-#include "platform/virtualdrive.h"
 #include "player/mainf.h"
 #include "support/tempdir.h"
 
@@ -29,8 +29,8 @@ class PlayerFixture : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     disc::TCD::SetCatalogueFolder(catalogue.path());
-    platform::DriveTable::Instance().Clear();
-    clock = std::make_shared<platform::ManualClock>();
+    drives::DriveTable::Instance().Clear();
+    clock = std::make_shared<drives::ManualClock>();
     previousPresenter =
         platform::SetMessagePresenter([this](platform::MessageKind kind, const QString& text) {
           messages.push_back({kind, text});
@@ -41,20 +41,19 @@ class PlayerFixture : public ::testing::Test {
     if (player) player->close();
     player.reset();
     platform::SetMessagePresenter(previousPresenter);
-    platform::DriveTable::Instance().Clear();
+    drives::DriveTable::Instance().Clear();
     disc::TCD::SetCatalogueFolder(QString());
   }
 
   // A drive with a disc of these track lengths (or an empty one).
-  std::shared_ptr<platform::VirtualDrive> AddDrive(char letter,
-                                                   std::optional<platform::VirtualDisc> disc) {
-    auto drive = std::make_shared<platform::VirtualDrive>(std::move(disc), clock);
-    platform::DriveTable::Instance().Install(letter, drive);
+  std::shared_ptr<drives::VirtualDrive> AddDrive(char letter,
+                                                 std::optional<drives::VirtualDisc> disc) {
+    auto drive = std::make_shared<drives::VirtualDrive>(std::move(disc), clock);
+    drives::DriveTable::Instance().Install(letter, drive);
     return drive;
   }
-  std::shared_ptr<platform::VirtualDrive> AddDrive(char letter,
-                                                   std::vector<std::uint32_t> lengths) {
-    return AddDrive(letter, platform::VirtualDisc::Audio(lengths));
+  std::shared_ptr<drives::VirtualDrive> AddDrive(char letter, std::vector<std::uint32_t> lengths) {
+    return AddDrive(letter, drives::VirtualDisc::Audio(lengths));
   }
 
   // Stored settings for the next start, in the settings key of the current user.
@@ -83,7 +82,7 @@ class PlayerFixture : public ::testing::Test {
   TempDir config;
   TempDir runtime;
   TempDir catalogue;
-  std::shared_ptr<platform::ManualClock> clock;
+  std::shared_ptr<drives::ManualClock> clock;
   std::unique_ptr<player::TMainF> player;
   std::vector<ShownMessage> messages;
   platform::MessagePresenter previousPresenter;

@@ -50,7 +50,7 @@ class TransportFixture : public PlayerFixture {
   // Device requests of a command with exactly these flags since the log was cleared.
   int CountWithFlags(std::uint32_t command, std::uint32_t flags, std::uint32_t item = 0) const {
     int count = 0;
-    for (const platform::VirtualRequest& r : drive->Log()) {
+    for (const drives::VirtualRequest& r : drive->Log()) {
       if (r.command == command && r.flags == flags && (item == 0 || r.item == item)) ++count;
     }
     return count;
@@ -62,7 +62,7 @@ class TransportFixture : public PlayerFixture {
     return file.readAll().toStdString();
   }
 
-  std::shared_ptr<platform::VirtualDrive> drive;
+  std::shared_ptr<drives::VirtualDrive> drive;
 };
 
 }  // namespace sorvo::test

@@ -1,0 +1,203 @@
+#include "audio/alsaoutput.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace sorvo::audio {
+namespace {
+
+constexpr unsigned kRate = 44100;
+constexpr unsigned kChannels = 2;
+// Enough to ride out a busy desktop; the reported position subtracts it, so it costs no accuracy.
+constexpr unsigned kLatencyUs = 250000;
+
+thread_local std::string lastAlsaMessage;
+
+void KeepAlsaMessage(const char* /*file*/, int /*line*/, const char* function, int error,
+                     const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::string message = text;
+  if (error != 0) message += std::string(" (") + snd_strerror(error) + ")";
+  if (function != nullptr && message.empty()) message = function;
+  lastAlsaMessage = message;
+}
+
+}  // namespace
+
+std::string AlsaDeviceName() {
+  const char* name = std::getenv("SORVOCDPLAYER_ALSA_DEVICE");
+  return name != nullptr && *name != '\0' ? name : "default";
+}
+
+void InstallAlsaErrorHandler() {
+  static const bool installed = [] {
+    snd_lib_error_set_handler(KeepAlsaMessage);
+    return true;
+  }();
+  (void)installed;
+}
+
+std::string LastAlsaMessage() {
+  return lastAlsaMessage;
+}
+
+std::unique_ptr<AlsaSink> AlsaSink::Open(const std::string& device, std::string& error) {
+  InstallAlsaErrorHandler();
+  lastAlsaMessage.clear();
+  snd_pcm_t* pcm = nullptr;
+  int result = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  if (result < 0) {
+    error = "the sound device \"" + device + "\" cannot be opened: " + snd_strerror(result);
+    if (!lastAlsaMessage.empty()) error += " (" + lastAlsaMessage + ")";
+    return nullptr;
+  }
+  result = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels,
+                              kRate, 1, kLatencyUs);
+  if (result < 0) {
+    error = "the sound device \"" + device + "\" cannot play CD audio: " + snd_strerror(result);
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeFd < 0) {
+    error = "no event for the sound output";
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  return std::unique_ptr<AlsaSink>(new AlsaSink(pcm, wakeFd));
+}
+
+AlsaSink::AlsaSink(snd_pcm_t* pcm, int wakeFd) : pcm_(pcm), wakeFd_(wakeFd) {}
+
+AlsaSink::~AlsaSink() {
+  // Dropping silences the output at once, which is what pause and stop want.
+  snd_pcm_drop(pcm_);
+  snd_pcm_close(pcm_);
+  close(wakeFd_);
+}
+
+bool AlsaSink::Recover(int error) {
+  // An underrun means everything handed over has been played.
+  if (error == -EPIPE) played_ = std::max(played_, written_);
+  return snd_pcm_recover(pcm_, error, 1) >= 0;
+}
+
+long AlsaSink::Write(const std::int16_t* samples, long frames) {
+  while (!interrupted_) {
+    {
+      const std::lock_guard lock(mutex_);
+      snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+      if (avail < 0) {
+        if (!Recover(static_cast<int>(avail))) return -1;
+        continue;
+      }
+      if (avail == 0 && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
+        // A full buffer that has not started (start threshold above the buffer): start it.
+        snd_pcm_start(pcm_);
+      }
+      if (avail > 0) {
+        const snd_pcm_sframes_t n = snd_pcm_writei(
+            pcm_, samples, static_cast<snd_pcm_uframes_t>(std::min<long>(avail, frames)));
+        if (n == -EAGAIN) {
+          // Room went away between the two calls; wait below.
+        } else if (n < 0) {
+          if (!Recover(static_cast<int>(n))) return -1;
+          continue;
+        } else {
+          written_ += n;
+          return static_cast<long>(n);
+        }
+      }
+    }
+    Wait(-1, true);
+  }
+  return 0;
+}
+
+bool AlsaSink::WaitPlayedOut() {
+  while (!interrupted_) {
+    snd_pcm_sframes_t delay = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && written_ > played_) {
+        // The tail of a short play never reached the start threshold.
+        snd_pcm_start(pcm_);
+      }
+      const snd_pcm_state_t state = snd_pcm_state(pcm_);
+      if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED) {
+        played_ = std::max(played_, written_);
+        return true;
+      }
+      if (snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0) {
+        played_ = std::max(played_, written_);
+        return true;
+      }
+    }
+    // Sleep about as long as the rest needs, a little at a time so the position stays fresh.
+    Wait(std::clamp(static_cast<int>(delay * 1000 / kRate), 5, 100), false);
+  }
+  return false;
+}
+
+std::int64_t AlsaSink::Played() {
+  const std::lock_guard lock(mutex_);
+  snd_pcm_sframes_t delay = 0;
+  const snd_pcm_state_t state = snd_pcm_state(pcm_);
+  if (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_DRAINING) {
+    if (snd_pcm_delay(pcm_, &delay) < 0) delay = 0;
+  } else if (state == SND_PCM_STATE_PREPARED) {
+    delay = static_cast<snd_pcm_sframes_t>(written_ - played_);  // nothing heard yet
+  }
+  played_ =
+      std::clamp<std::int64_t>(written_ - std::max<snd_pcm_sframes_t>(delay, 0), played_, written_);
+  return played_;
+}
+
+void AlsaSink::Interrupt() {
+  interrupted_ = true;
+  const eventfd_t one = 1;
+  [[maybe_unused]] const auto ignored = write(wakeFd_, &one, sizeof one);
+}
+
+void AlsaSink::Wait(int timeoutMs, bool forRoom) {
+  std::vector<pollfd> fds(1);
+  fds[0] = {wakeFd_, POLLIN, 0};
+  int pcmCount = 0;
+  if (forRoom) {
+    const std::lock_guard lock(mutex_);
+    pcmCount = snd_pcm_poll_descriptors_count(pcm_);
+    if (pcmCount > 0) {
+      fds.resize(1 + static_cast<std::size_t>(pcmCount));
+      pcmCount = snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(pcmCount));
+    }
+  }
+  // Without descriptors to wait on, look again shortly.
+  if (forRoom && pcmCount <= 0) timeoutMs = 10;
+  poll(fds.data(), 1 + static_cast<nfds_t>(std::max(pcmCount, 0)), timeoutMs);
+  if (pcmCount > 0) {
+    const std::lock_guard lock(mutex_);
+    unsigned short revents = 0;
+    snd_pcm_poll_descriptors_revents(pcm_, fds.data() + 1, static_cast<unsigned>(pcmCount),
+                                     &revents);
+  }
+}
+
+AudioSinkFactory AlsaSinks() {
+  return [](std::string& error) -> std::unique_ptr<AudioSink> {
+    return AlsaSink::Open(AlsaDeviceName(), error);
+  };
+}
+
+}  // namespace sorvo::audio

@@ -1,0 +1,52 @@
+#pragma once
+// Sound output through an ALSA PCM (on a desktop the "default" PCM reaches PipeWire or
+// PulseAudio). The PCM is opened non-blocking: the output thread waits in poll() together with
+// an event that Interrupt() raises, so a stop never waits for the sound card.
+#include <alsa/asoundlib.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "audio/audiosink.h"
+
+namespace sorvo::audio {
+
+// The PCM name a play opens: SORVOCDPLAYER_ALSA_DEVICE, or "default".
+std::string AlsaDeviceName();
+
+// Keeps the ALSA library's error reports off standard error; the last one of the calling thread
+// is kept for the message of a failed open. Safe to call any number of times.
+void InstallAlsaErrorHandler();
+std::string LastAlsaMessage();
+
+class AlsaSink final : public AudioSink {
+ public:
+  // Opens the PCM for 44.1 kHz stereo 16-bit; null with a reason when that fails.
+  static std::unique_ptr<AlsaSink> Open(const std::string& device, std::string& error);
+  ~AlsaSink() override;
+  AlsaSink(const AlsaSink&) = delete;
+  AlsaSink& operator=(const AlsaSink&) = delete;
+
+  long Write(const std::int16_t* samples, long frames) override;
+  bool WaitPlayedOut() override;
+  std::int64_t Played() override;
+  void Interrupt() override;
+
+ private:
+  AlsaSink(snd_pcm_t* pcm, int wakeFd);
+  // Brings the PCM back after an underrun or a suspend; false when it cannot go on.
+  bool Recover(int error);
+  // Sleeps until the PCM wants data, Interrupt() is called, or timeoutMs passes (-1: no limit).
+  void Wait(int timeoutMs, bool forRoom);
+
+  snd_pcm_t* pcm_;
+  int wakeFd_;        // eventfd raised by Interrupt()
+  std::mutex mutex_;  // every snd_pcm call; never held while waiting
+  std::atomic<bool> interrupted_{false};
+  std::int64_t written_ = 0;
+  std::int64_t played_ = 0;  // never goes back
+};
+
+}  // namespace sorvo::audio

@@ -1,0 +1,32 @@
+#pragma once
+// Where a drive's digital audio goes: 44.1 kHz stereo 16-bit frames in host byte order.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace sorvo::audio {
+
+// One opened sound output for one play. Write and WaitPlayedOut are called from the play's
+// output thread; Played and Interrupt from any thread.
+class AudioSink {
+ public:
+  virtual ~AudioSink() = default;
+  // Hands frames over, waiting while the output has no room. Returns the number of frames
+  // taken (fewer than offered, possibly 0, after Interrupt), or -1 when the output failed.
+  virtual long Write(const std::int16_t* samples, long frames) = 0;
+  // Waits until every frame handed over has been heard; false when interrupted or failed.
+  virtual bool WaitPlayedOut() = 0;
+  // Frames heard so far: handed over and no longer waiting in the output.
+  virtual std::int64_t Played() = 0;
+  // Makes a waiting Write or WaitPlayedOut return at once, and every later one too.
+  virtual void Interrupt() = 0;
+};
+
+// Opens the output for a new play; null with a reason when it cannot be opened.
+using AudioSinkFactory = std::function<std::unique_ptr<AudioSink>(std::string& error)>;
+
+// The sound card through ALSA: the PCM named by SORVOCDPLAYER_ALSA_DEVICE, "default" when unset.
+AudioSinkFactory AlsaSinks();
+
+}  // namespace sorvo::audio

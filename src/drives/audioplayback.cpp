@@ -1,0 +1,114 @@
+#include "drives/audioplayback.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace sorvo::drives {
+namespace {
+
+// Sectors per disc read: small enough that a stop never waits long for a read in progress.
+constexpr int kSectorsPerRead = 8;
+// Two seconds of audio between the disc and the output ride out a slow read or a re-read.
+constexpr std::size_t kRingFrames = 2 * kFramesPerSecond;
+constexpr std::size_t kOutputChunkFrames = 2048;
+
+}  // namespace
+
+AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayout layout,
+                             std::unique_ptr<audio::AudioSink> sink, std::int64_t startFrame)
+    : reader_(std::move(reader)),
+      layout_(std::move(layout)),
+      sink_(std::move(sink)),
+      startFrame_(std::clamp(startFrame, layout_.FirstLba() * kFramesPerSector,
+                             std::max(layout_.FirstLba(), layout_.leadOutLba) * kFramesPerSector)),
+      ring_(kRingFrames) {
+  reader_thread_ = std::thread([this] { ReadLoop(); });
+  output_thread_ = std::thread([this] { OutputLoop(); });
+}
+
+AudioPlayback::~AudioPlayback() {
+  stopping_ = true;
+  ring_.Cancel();
+  sink_->Interrupt();
+  reader_thread_.join();
+  output_thread_.join();
+}
+
+std::int64_t AudioPlayback::PlayedFrame() const {
+  return std::min(startFrame_ + sink_->Played(), layout_.leadOutLba * kFramesPerSector);
+}
+
+std::string AudioPlayback::Error() const {
+  const std::lock_guard lock(mutex_);
+  return error_;
+}
+
+std::optional<std::chrono::steady_clock::time_point> AudioPlayback::FirstOutput() const {
+  const std::lock_guard lock(mutex_);
+  return firstOutput_;
+}
+
+void AudioPlayback::Fail(const std::string& error) {
+  const std::lock_guard lock(mutex_);
+  if (error_.empty()) error_ = error;
+}
+
+void AudioPlayback::ReadLoop() {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(kSectorsPerRead) * kFramesPerSector *
+                                    2);
+  std::int32_t lba = static_cast<std::int32_t>(startFrame_ / kFramesPerSector);
+  // A play that starts inside a sector skips the frames before its start.
+  std::int64_t skip = startFrame_ % kFramesPerSector;
+  while (lba < layout_.leadOutLba && !stopping_) {
+    const std::size_t track = layout_.TrackIndexAt(lba);
+    const int count = std::min(kSectorsPerRead, layout_.TrackEnd(track) - lba);
+    const std::size_t frames = static_cast<std::size_t>(count) * kFramesPerSector;
+    if (layout_.tracks[track].audio) {
+      std::string error;
+      if (!reader_->Read(lba, count, samples.data(), error)) {
+        Fail(error);
+        break;
+      }
+    } else {
+      // A data track plays as silence: its bytes are not sound.
+      std::fill_n(samples.begin(), frames * 2, std::int16_t{0});
+    }
+    if (!ring_.Push(samples.data() + skip * 2, frames - static_cast<std::size_t>(skip))) break;
+    skip = 0;
+    lba += count;
+  }
+  ring_.Finish();
+}
+
+void AudioPlayback::OutputLoop() {
+  std::vector<std::int16_t> samples(kOutputChunkFrames * 2);
+  bool failed = false;
+  for (;;) {
+    const std::size_t frames = ring_.Pop(samples.data(), kOutputChunkFrames);
+    if (frames == 0) break;
+    std::size_t done = 0;
+    while (done < frames && !stopping_) {
+      const long n = sink_->Write(samples.data() + done * 2, static_cast<long>(frames - done));
+      if (n < 0) {
+        Fail("the sound output failed");
+        failed = true;
+        break;
+      }
+      if (n > 0 && done == 0) {
+        const std::lock_guard lock(mutex_);
+        if (!firstOutput_) firstOutput_ = std::chrono::steady_clock::now();
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (failed || stopping_) break;
+  }
+  if (failed) {
+    // The reader must not wait for room that will never come.
+    ring_.Cancel();
+  } else if (!stopping_) {
+    sink_->WaitPlayedOut();
+  }
+  ended_ = true;
+}
+
+}  // namespace sorvo::drives

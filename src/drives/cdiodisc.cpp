@@ -1,0 +1,101 @@
+#include "drives/cdiodisc.h"
+
+#include <cdio/disc.h>
+#include <cdio/memory.h>
+#include <cdio/track.h>
+#include <discid/discid.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace sorvo::drives {
+
+std::uint32_t SectorToMs(std::int32_t lba) {
+  return lba <= 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::int64_t>(lba) * 1000 / 75);
+}
+
+std::uint32_t FrameToMs(std::int64_t frame) {
+  return frame <= 0 ? 0 : static_cast<std::uint32_t>(frame * 1000 / kFramesPerSecond);
+}
+
+std::int32_t MsToSector(std::uint32_t ms) {
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(ms) * 75 + 999) / 1000);
+}
+
+std::size_t DiscLayout::TrackIndexAt(std::int32_t lba) const {
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    if (tracks[i].lba <= lba) index = i;
+  }
+  return index;
+}
+
+std::int32_t DiscLayout::TrackEnd(std::size_t index) const {
+  return index + 1 < tracks.size() ? tracks[index + 1].lba : leadOutLba;
+}
+
+DiscToc DiscLayout::ToDiscToc() const {
+  DiscToc toc;
+  for (const Track& track : tracks) toc.tracks.push_back({SectorToMs(track.lba), track.audio});
+  toc.leadOutMs = SectorToMs(leadOutLba);
+  toc.upc = mcn;
+  return toc;
+}
+
+std::string DiscLayout::FreedbId() const {
+  if (tracks.empty() || tracks.size() > 99) return {};
+  std::unique_ptr<DiscId, decltype(&discid_free)> disc(discid_new(), &discid_free);
+  if (!disc) return {};
+  // libdiscid wants the lead-out first and then every track's start, all absolute addresses.
+  int offsets[100] = {};
+  offsets[0] = leadOutLba;
+  for (std::size_t i = 0; i < tracks.size(); ++i) offsets[i + 1] = tracks[i].lba;
+  if (discid_put(disc.get(), 1, static_cast<int>(tracks.size()), offsets) == 0) return {};
+  std::string id = discid_get_freedb_id(disc.get());
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return id;
+}
+
+void CdioDeleter::operator()(CdIo_t* cdio) const {
+  if (cdio != nullptr) cdio_destroy(cdio);
+}
+
+bool ReadDiscLayout(CdIo_t* cdio, DiscLayout& layout, std::string& error) {
+  layout = {};
+  const track_t first = cdio_get_first_track_num(cdio);
+  const track_t count = cdio_get_num_tracks(cdio);
+  if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
+    error = "no disc, or its table of contents cannot be read";
+    return false;
+  }
+  for (track_t n = first; n < first + count; ++n) {
+    const lba_t lba = cdio_get_track_lba(cdio, n);
+    if (lba == CDIO_INVALID_LBA) {
+      error = "the start of track " + std::to_string(n) + " cannot be read";
+      return false;
+    }
+    layout.tracks.push_back({lba, cdio_get_track_format(cdio, n) == TRACK_FORMAT_AUDIO});
+  }
+  layout.leadOutLba = cdio_get_track_lba(cdio, CDIO_CDROM_LEADOUT_TRACK);
+  if (layout.leadOutLba == CDIO_INVALID_LBA) {
+    error = "the end of the disc cannot be read";
+    return false;
+  }
+  for (std::size_t i = 0; i < layout.tracks.size(); ++i) {
+    if (layout.TrackEnd(i) <= layout.tracks[i].lba) {
+      error =
+          "the table of contents is not in disc order (track " + std::to_string(first + i) + ")";
+      return false;
+    }
+  }
+  if (char* mcn = cdio_get_mcn(cdio)) {
+    const std::string text = mcn;
+    cdio_free(mcn);
+    // Drives report a disc without a catalogue number as all zeros.
+    if (!text.empty() && text.find_first_not_of('0') != std::string::npos) layout.mcn = text;
+  }
+  return true;
+}
+
+}  // namespace sorvo::drives

@@ -1,0 +1,164 @@
+#include "drives/cdiodrive.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace sorvo::drives {
+
+CdioDrive::CdioDrive(std::unique_ptr<DiscSource> source, std::string name,
+                     audio::AudioSinkFactory sinks)
+    : source_(std::move(source)), name_(std::move(name)), sinks_(std::move(sinks)) {}
+
+CdioDrive::~CdioDrive() {
+  const std::lock_guard lock(mutex_);
+  play_.reset();
+}
+
+std::optional<std::chrono::steady_clock::duration> CdioDrive::LastStartLatency() const {
+  const std::lock_guard lock(mutex_);
+  if (!startLatency_ && play_) {
+    if (const auto first = play_->FirstOutput()) return *first - playRequested_;
+  }
+  return startLatency_;
+}
+
+void CdioDrive::CloseEndedPlay() {
+  if (play_ && play_->Ended()) {
+    const std::string error = play_->Error();
+    if (!error.empty()) std::cerr << "sorvocdplayer: " << name_ << ": " << error << "\n";
+    EndPlay();
+    state_ = State::Stopped;
+  }
+}
+
+void CdioDrive::EndPlay() {
+  if (!play_) return;
+  frame_ = play_->PlayedFrame();
+  if (const auto first = play_->FirstOutput()) startLatency_ = *first - playRequested_;
+  play_.reset();
+}
+
+std::shared_ptr<CdioMedium> CdioDrive::Medium() {
+  CloseEndedPlay();
+  if (state_ == State::Playing) return medium_;
+  std::string error;
+  std::shared_ptr<CdioMedium> current = source_->CurrentMedium(error);
+  if (current != medium_) {
+    // Another disc (or none): stand at its start, stopped.
+    medium_ = std::move(current);
+    state_ = State::Stopped;
+    frame_ = medium_ ? medium_->Layout().FirstLba() * kFramesPerSector : 0;
+  }
+  return medium_;
+}
+
+MCIERROR CdioDrive::MediaPresent(bool& present) {
+  const std::lock_guard lock(mutex_);
+  present = Medium() != nullptr;
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::ReadToc(DiscToc& toc) {
+  const std::lock_guard lock(mutex_);
+  const auto medium = Medium();
+  if (!medium) return MCIERR_DEVICE_NOT_READY;
+  toc = medium->Layout().ToDiscToc();
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::Identity(std::string& identity) {
+  const std::lock_guard lock(mutex_);
+  const auto medium = Medium();
+  if (!medium) return MCIERR_DEVICE_NOT_READY;
+  identity = medium->Layout().FreedbId();
+  return identity.empty() ? MCIERR_HARDWARE : MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::Mode(std::uint32_t& mode) {
+  const std::lock_guard lock(mutex_);
+  CloseEndedPlay();
+  if (state_ == State::Playing) {
+    mode = MCI_MODE_PLAY;
+  } else if (!Medium()) {
+    mode = source_->DoorOpen() ? MCI_MODE_OPEN : MCI_MODE_NOT_READY;
+  } else {
+    mode = state_ == State::Paused ? MCI_MODE_PAUSE : MCI_MODE_STOP;
+  }
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::Position(std::uint32_t& positionMs) {
+  const std::lock_guard lock(mutex_);
+  if (!Medium()) return MCIERR_DEVICE_NOT_READY;
+  positionMs = FrameToMs(play_ ? play_->PlayedFrame() : frame_);
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::Play() {
+  const std::lock_guard lock(mutex_);
+  const auto medium = Medium();
+  if (!medium) return MCIERR_DEVICE_NOT_READY;
+  if (state_ == State::Playing) return MCIERR_NO_ERROR;
+  // At the end of the disc there is nothing left to play.
+  if (frame_ >= medium->Layout().leadOutLba * kFramesPerSector) return MCIERR_OUTOFRANGE;
+  playRequested_ = std::chrono::steady_clock::now();
+  startLatency_.reset();
+  std::string error;
+  auto sink = sinks_(error);
+  if (!sink) {
+    std::cerr << "sorvocdplayer: " << name_ << ": " << error << "\n";
+    return MCIERR_AUDIO_OUTPUT;
+  }
+  auto reader = medium->NewReader(error);
+  if (!reader) {
+    std::cerr << "sorvocdplayer: " << name_ << ": " << error << "\n";
+    return MCIERR_READ_FAILED;
+  }
+  play_ =
+      std::make_unique<AudioPlayback>(std::move(reader), medium->Layout(), std::move(sink), frame_);
+  state_ = State::Playing;
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::Pause() {
+  const std::lock_guard lock(mutex_);
+  if (!Medium()) return MCIERR_DEVICE_NOT_READY;
+  if (state_ == State::Playing) {
+    EndPlay();
+    state_ = State::Paused;
+  }
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::Stop() {
+  const std::lock_guard lock(mutex_);
+  if (!Medium()) return MCIERR_DEVICE_NOT_READY;
+  EndPlay();
+  state_ = State::Stopped;
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::Seek(std::uint32_t positionMs) {
+  const std::lock_guard lock(mutex_);
+  const auto medium = Medium();
+  if (!medium) return MCIERR_DEVICE_NOT_READY;
+  const DiscLayout& layout = medium->Layout();
+  const std::int32_t target = MsToSector(positionMs);
+  if (target > layout.leadOutLba) return MCIERR_OUTOFRANGE;
+  EndPlay();
+  state_ = State::Stopped;
+  // A target in the lead-in stands at the first track, where the audio begins.
+  frame_ = std::max(target, layout.FirstLba()) * kFramesPerSector;
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::SetDoor(bool open) {
+  const std::lock_guard lock(mutex_);
+  EndPlay();
+  state_ = State::Stopped;
+  if (!source_->SetDoor(open)) return MCIERR_HARDWARE;
+  Medium();
+  return MCIERR_NO_ERROR;
+}
+
+}  // namespace sorvo::drives

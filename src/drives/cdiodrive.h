@@ -1,0 +1,64 @@
+#pragma once
+// The drive that plays real audio: a disc image or a CD drive of the machine, played digitally
+// through the sound output. Requests answer from the drive's own state while it plays, so the
+// window thread never waits for a disc read; play, pause, stop and seek start or end a play.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "audio/audiosink.h"
+#include "drives/audioplayback.h"
+#include "drives/cdaudiodriver.h"
+#include "drives/cdiosource.h"
+
+namespace sorvo::drives {
+
+class CdioDrive final : public CdAudioDriver {
+ public:
+  // `name` names the drive in messages on standard error (the image path or the device).
+  CdioDrive(std::unique_ptr<DiscSource> source, std::string name,
+            audio::AudioSinkFactory sinks = audio::AlsaSinks());
+  ~CdioDrive() override;
+
+  // How long the last play took from the request to its first frames in the sound output.
+  std::optional<std::chrono::steady_clock::duration> LastStartLatency() const;
+
+ protected:
+  MCIERROR MediaPresent(bool& present) override;
+  MCIERROR ReadToc(DiscToc& toc) override;
+  MCIERROR Mode(std::uint32_t& mode) override;
+  MCIERROR Position(std::uint32_t& positionMs) override;
+  MCIERROR Play() override;
+  MCIERROR Pause() override;
+  MCIERROR Stop() override;
+  MCIERROR Seek(std::uint32_t positionMs) override;
+  MCIERROR SetDoor(bool open) override;
+  MCIERROR Identity(std::string& identity) override;
+
+ private:
+  enum class State { Stopped, Playing, Paused };
+
+  // All with mutex_ held.
+  // Closes a play that ended by itself (end of the disc, or a read that failed).
+  void CloseEndedPlay();
+  // Ends the play and keeps the position the listener reached.
+  void EndPlay();
+  // The medium in the drive: while playing the one being played, else asked of the source.
+  std::shared_ptr<CdioMedium> Medium();
+
+  mutable std::mutex mutex_;
+  const std::unique_ptr<DiscSource> source_;
+  const std::string name_;
+  const audio::AudioSinkFactory sinks_;
+  std::shared_ptr<CdioMedium> medium_;
+  std::unique_ptr<AudioPlayback> play_;
+  State state_ = State::Stopped;
+  std::int64_t frame_ = 0;  // the position while no play runs, in absolute sample frames
+  std::chrono::steady_clock::time_point playRequested_{};
+  std::optional<std::chrono::steady_clock::duration> startLatency_;
+};
+
+}  // namespace sorvo::drives

@@ -1,0 +1,145 @@
+#include "drives/drivetable.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "drives/realdrive.h"
+#include "drives/virtualdrive.h"
+
+namespace sorvo::drives {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+DriveTable& DriveTable::Instance() {
+  static DriveTable table;
+  return table;
+}
+
+void DriveTable::EnsureLoaded() {
+  if (loaded_) return;
+  loaded_ = true;
+  if (const char* list = std::getenv("SORVOCDPLAYER_DRIVES"); list != nullptr) {
+    AddFromDriveList(list);
+  }
+  // The machine's own drives take the first letters from D: that the virtual ones left free.
+  char letter = 'D';
+  for (auto& driver : PhysicalDrives()) {
+    while (letter <= 'Z' && drives_.count(letter) != 0) ++letter;
+    if (letter > 'Z') break;
+    drives_.emplace(letter, std::move(driver));
+  }
+}
+
+std::vector<char> DriveTable::Letters() {
+  EnsureLoaded();
+  std::vector<char> letters;
+  for (const auto& [letter, driver] : drives_) letters.push_back(letter);
+  return letters;
+}
+
+std::shared_ptr<CdAudioDriver> DriveTable::Driver(char letter) {
+  EnsureLoaded();
+  const auto it = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+  return it == drives_.end() ? nullptr : it->second;
+}
+
+void DriveTable::Clear() {
+  loaded_ = true;
+  drives_.clear();
+}
+
+void DriveTable::Install(char letter, std::shared_ptr<CdAudioDriver> driver) {
+  loaded_ = true;
+  drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = std::move(driver);
+}
+
+int DriveTable::AddFromDriveList(const std::string& list) {
+  int added = 0;
+  std::istringstream in(list);
+  std::string entry;
+  while (std::getline(in, entry, ';')) {
+    entry = Trim(entry);
+    if (entry.empty()) continue;
+    const auto report = [&](const std::string& why) {
+      std::cerr << "sorvocdplayer: SORVOCDPLAYER_DRIVES entry \"" << entry << "\" skipped: " << why
+                << '\n';
+    };
+    if (entry.size() < 3 || !std::isalpha(static_cast<unsigned char>(entry[0])) ||
+        entry[1] != ':' || entry[2] != '=') {
+      report("expected X:=SOURCE");
+      continue;
+    }
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
+    if (drives_.count(letter) != 0) {
+      report(std::string("drive ") + letter + ": is already defined");
+      continue;
+    }
+    const std::string source = Trim(entry.substr(3));
+    std::shared_ptr<CdAudioDriver> driver;
+    if (source.rfind("sim:", 0) == 0) {
+      const std::string tracks = source.substr(4);
+      if (tracks.empty()) {
+        driver = std::make_shared<VirtualDrive>(std::nullopt);  // an empty drive
+      } else {
+        VirtualDisc disc;
+        std::string error;
+        if (!VirtualDisc::Parse(tracks, disc, error)) {
+          report(error);
+          continue;
+        }
+        driver = std::make_shared<VirtualDrive>(std::move(disc));
+      }
+    } else if (source.rfind("simfile:", 0) == 0) {
+      const std::string file = Trim(source.substr(8));
+      if (file.empty()) {
+        report("no disc file given");
+        continue;
+      }
+      auto drive = std::make_shared<VirtualDrive>(std::nullopt);
+      drive->FollowDiscFile(file);
+      driver = std::move(drive);
+    } else if (source.empty()) {
+      report("no source given");
+      continue;
+    } else {
+      std::string error;
+      driver = OpenImageDrive(source, error);
+      if (!driver) {
+        report(error);
+        continue;
+      }
+    }
+    drives_.emplace(letter, std::move(driver));
+    ++added;
+  }
+  return added;
+}
+
+std::string GetLogicalDriveStrings(std::size_t bufferSize) {
+  std::string buffer;
+  for (const char letter : DriveTable::Instance().Letters()) {
+    buffer += letter;
+    buffer += ":\\";
+    buffer += '\0';
+  }
+  buffer += '\0';
+  if (buffer.size() > bufferSize) buffer.resize(bufferSize);
+  return buffer;
+}
+
+unsigned GetDriveType(const std::string& rootPath) {
+  if (rootPath.size() < 2 || rootPath[1] != ':') return DRIVE_NO_ROOT_DIR;
+  return DriveTable::Instance().Driver(rootPath[0]) ? DRIVE_CDROM : DRIVE_NO_ROOT_DIR;
+}
+
+}  // namespace sorvo::drives

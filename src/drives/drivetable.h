@@ -1,0 +1,53 @@
+#pragma once
+// The CD drives of this run, by drive letter, with the driver that serves each.
+//
+// Virtual drives come from SORVOCDPLAYER_DRIVES, a ';'-separated list of "X:=SOURCE" entries:
+// SOURCE is "sim:" followed by ','-separated track lengths in milliseconds (a 'd' before a length
+// makes a data track), "simfile:" followed by the path of a text file that holds such a list and
+// may be changed while the program runs to exchange the disc (empty or missing: no disc), or the
+// path of a disc image. Physical drives are added by the real
+// driver. Bad entries are reported on standard error and skipped.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drives/cdaudiodriver.h"
+
+namespace sorvo::drives {
+
+class DriveTable {
+ public:
+  static DriveTable& Instance();
+
+  // Drive letters in letter order.
+  std::vector<char> Letters();
+  // The driver of a drive letter (any case), or null.
+  std::shared_ptr<CdAudioDriver> Driver(char letter);
+
+  // Replaces every drive (tests, and the first use, which reads the environment).
+  void Clear();
+  void Install(char letter, std::shared_ptr<CdAudioDriver> driver);
+  // Reads a drive list such as "D:=sim:1000,2000;E:=/discs/a.cue"; errors go to
+  // standard error. Returns the number of drives added.
+  int AddFromDriveList(const std::string& list);
+
+ private:
+  DriveTable() = default;
+  void EnsureLoaded();
+
+  bool loaded_ = false;
+  std::map<char, std::shared_ptr<CdAudioDriver>> drives_;
+};
+
+// The drive functions the player was written against.
+inline constexpr unsigned DRIVE_UNKNOWN = 0;
+inline constexpr unsigned DRIVE_NO_ROOT_DIR = 1;
+inline constexpr unsigned DRIVE_CDROM = 5;
+
+// Root paths of the drives ("D:\"), each followed by a NUL, the list by a second NUL; cut to
+// bufferSize characters like the system call it stands for.
+std::string GetLogicalDriveStrings(std::size_t bufferSize = 256);
+unsigned GetDriveType(const std::string& rootPath);
+
+}  // namespace sorvo::drives

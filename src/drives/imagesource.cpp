@@ -1,0 +1,356 @@
+#include "drives/imagesource.h"
+
+#include <cdio/cdio.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/read.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "drives/cdiolog.h"
+
+namespace sorvo::drives {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// What the FILE lines of a CUE sheet say, which libcdio does not tell: the data files must
+// exist, and MOTOROLA data is big-endian, which libcdio hands back as stored.
+// PREGAP silence, which libcdio leaves out of the track addresses, is also taken from here.
+struct CueFiles {
+  std::vector<fs::path> files;
+  bool bigEndian = false;
+  std::vector<std::int32_t> pregaps;  // sectors of PREGAP silence before each track
+  std::string otherType;              // a FILE type other than raw data (WAVE, MP3, ...), if any
+};
+
+std::int32_t MsfSectors(const std::string& text) {
+  int minutes = 0, seconds = 0, frames = 0;
+  char colon1 = 0, colon2 = 0;
+  std::istringstream in(text);
+  if (!(in >> minutes >> colon1 >> seconds >> colon2 >> frames) || colon1 != ':' || colon2 != ':' ||
+      minutes < 0 || seconds < 0 || seconds > 59 || frames < 0 || frames > 74) {
+    return 0;
+  }
+  return (minutes * 60 + seconds) * 75 + frames;
+}
+
+CueFiles ScanCueFiles(const fs::path& cue) {
+  CueFiles result;
+  std::ifstream in(cue, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string keyword;
+    words >> keyword;
+    keyword = Lower(keyword);
+    if (keyword == "track") result.pregaps.push_back(0);
+    if (keyword == "pregap" && !result.pregaps.empty()) {
+      std::string length;
+      words >> length;
+      result.pregaps.back() = MsfSectors(length);
+    }
+    if (keyword != "file") continue;
+    words >> std::ws;
+    std::string name;
+    if (words.peek() == '"') {
+      words.get();
+      std::getline(words, name, '"');
+    } else {
+      words >> name;
+    }
+    std::string type;
+    words >> type;
+    const fs::path file = cue.parent_path() / name;
+    if (!name.empty() &&
+        std::find(result.files.begin(), result.files.end(), file) == result.files.end()) {
+      result.files.push_back(file);
+    }
+    if (Lower(type) == "motorola") result.bigEndian = true;
+    if (!type.empty() && Lower(type) != "motorola" && Lower(type) != "binary") {
+      result.otherType = type;
+    }
+  }
+  return result;
+}
+
+// cdrdao and Nero images say nothing reliable about the byte order of their audio (cdrdao's
+// own raw files are big-endian); the paranoia layer tells it from how the first audio sounds.
+bool SoundsBigEndian(CdIo_t* cdio) {
+  cdrom_drive_t* drive = cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+  if (drive == nullptr) return false;
+  const bool bigEndian = cdio_cddap_open(drive) == 0 && drive->bigendianp == 1;
+  cdio_cddap_close_no_free_cdio(drive);
+  return bigEndian;
+}
+
+// libcdio opens the files that a cdrdao TOC names relative to the current directory rather than
+// the TOC's own. Hand it a copy whose names are absolute (it reads the TOC only while opening),
+// after checking that each file is there.
+CdIo_t* OpenCdrdao(const fs::path& toc, std::string& error) {
+  std::ifstream in(toc, std::ios::binary);
+  std::string copy;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string keyword;
+    words >> keyword;
+    const auto open = line.find('"');
+    const auto close = open == std::string::npos ? open : line.find('"', open + 1);
+    if ((keyword == "FILE" || keyword == "AUDIOFILE" || keyword == "DATAFILE") &&
+        close != std::string::npos) {
+      fs::path file = line.substr(open + 1, close - open - 1);
+      if (file.is_relative()) file = toc.parent_path() / file;
+      std::error_code ec;
+      if (!fs::is_regular_file(file, ec)) {
+        error = "the disc image " + toc.string() + " names the data file " + file.string() +
+                ", which does not exist";
+        return nullptr;
+      }
+      line = line.substr(0, open + 1) + fs::absolute(file, ec).string() + line.substr(close);
+    }
+    copy += line + "\n";
+  }
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "sorvocdplayer-XXXXXX.toc").string();
+  char* name = pattern.data();
+  const int fd = mkstemps(name, 4);
+  if (fd < 0) {
+    error = "no temporary file for reading the disc image " + toc.string();
+    return nullptr;
+  }
+  const bool written = write(fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
+  close(fd);
+  CdIo_t* cdio = written ? cdio_open_cdrdao(name) : nullptr;
+  unlink(name);
+  return cdio;
+}
+
+// Where the disc's sectors lie in the image file once PREGAP silence is put back: from
+// silenceBegin to fileBegin the disc is silent, from fileBegin on sector d is file sector
+// d - shift (until the next region).
+struct PregapRegion {
+  std::int32_t silenceBegin = 0;
+  std::int32_t fileBegin = 0;
+  std::int32_t shift = 0;
+};
+
+// Moves the tracks of a CUE image's layout to where PREGAP silence puts them on the disc.
+std::vector<PregapRegion> ApplyPregaps(CdIo_t* cdio, const std::vector<std::int32_t>& pregaps,
+                                       DiscLayout& layout) {
+  std::vector<PregapRegion> regions;
+  if (pregaps.size() != layout.tracks.size() ||
+      std::all_of(pregaps.begin(), pregaps.end(), [](std::int32_t p) { return p <= 0; })) {
+    return regions;
+  }
+  const track_t first = cdio_get_first_track_num(cdio);
+  std::int32_t shift = 0;
+  for (std::size_t i = 0; i < layout.tracks.size(); ++i) {
+    // The track's data in the file begins at its INDEX 00 when it has one.
+    std::int32_t fileStart = layout.tracks[i].lba;
+    const lba_t index0 = cdio_get_track_pregap_lba(cdio, static_cast<track_t>(first + i));
+    if (index0 != CDIO_INVALID_LBA && index0 > 0 && index0 < fileStart) fileStart = index0;
+    const std::int32_t before = shift;
+    shift += std::max(pregaps[i], 0);
+    regions.push_back({fileStart + before, fileStart + shift, shift});
+    layout.tracks[i].lba += shift;
+  }
+  layout.leadOutLba += shift;
+  return regions;
+}
+
+class ImageMedium;
+
+class ImageReader final : public AudioSectorReader {
+ public:
+  explicit ImageReader(std::shared_ptr<ImageMedium> medium) : medium_(std::move(medium)) {}
+  bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) override;
+
+ private:
+  std::shared_ptr<ImageMedium> medium_;
+};
+
+class ImageMedium final : public CdioMedium, public std::enable_shared_from_this<ImageMedium> {
+ public:
+  ImageMedium(std::string path, CdioHandle handle, DiscLayout layout, bool bigEndian,
+              std::vector<PregapRegion> pregaps)
+      : path_(std::move(path)),
+        handle_(std::move(handle)),
+        layout_(std::move(layout)),
+        bigEndian_(bigEndian),
+        pregaps_(std::move(pregaps)) {}
+
+  const DiscLayout& Layout() const override { return layout_; }
+  std::unique_ptr<AudioSectorReader> NewReader(std::string& /*error*/) override {
+    return std::make_unique<ImageReader>(shared_from_this());
+  }
+
+  bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) {
+    const std::lock_guard lock(mutex_);
+    std::memset(samples, 0, static_cast<std::size_t>(count) * kBytesPerSector);
+    ClearCdioMessage();
+    if (pregaps_.empty()) {
+      if (!ReadFile(lba, count, samples, error)) return false;
+    } else {
+      // Sector by sector: some are PREGAP silence, the others lie shifted in the file.
+      for (int i = 0; i < count; ++i) {
+        const std::int32_t sector = lba + i;
+        std::int32_t shift = 0;
+        bool silent = false;
+        for (const PregapRegion& region : pregaps_) {
+          if (sector < region.silenceBegin) break;
+          silent = sector < region.fileBegin;
+          shift = region.shift;
+        }
+        if (silent) continue;
+        auto* out = reinterpret_cast<std::int16_t*>(reinterpret_cast<unsigned char*>(samples) +
+                                                    static_cast<std::size_t>(i) * kBytesPerSector);
+        if (!ReadFile(sector - shift, 1, out, error)) return false;
+      }
+    }
+    if (bigEndian_) {
+      auto* bytes = reinterpret_cast<unsigned char*>(samples);
+      for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(count) * kBytesPerSector; i += 2) {
+        std::swap(bytes[i], bytes[i + 1]);
+      }
+    }
+    // Raw sectors are little-endian samples; make them host order.
+    if constexpr (std::endian::native == std::endian::big) {
+      auto* bytes = reinterpret_cast<unsigned char*>(samples);
+      for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(count) * kBytesPerSector; i += 2) {
+        std::swap(bytes[i], bytes[i + 1]);
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool ReadFile(std::int32_t lba, int count, std::int16_t* samples, std::string& error) {
+    const driver_return_code_t result = cdio_read_audio_sectors(
+        handle_.get(), samples, cdio_lba_to_lsn(lba), static_cast<std::uint32_t>(count));
+    if (result == DRIVER_OP_SUCCESS) return true;
+    error = "the disc image " + path_ + " cannot be read at sector " + std::to_string(lba);
+    if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+    return false;
+  }
+
+  std::mutex mutex_;
+  const std::string path_;
+  const CdioHandle handle_;
+  const DiscLayout layout_;
+  const bool bigEndian_;
+  const std::vector<PregapRegion> pregaps_;
+};
+
+bool ImageReader::Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) {
+  return medium_->Read(lba, count, samples, error);
+}
+
+}  // namespace
+
+std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string& error) {
+  InstallCdioLogHandler();
+  ClearCdioMessage();
+  const fs::path file(path);
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    error = "the disc image " + path + " does not exist";
+    return nullptr;
+  }
+  const std::string extension = Lower(file.extension().string());
+  bool bigEndian = false;
+  std::vector<std::int32_t> pregaps;
+  CdioHandle handle;
+  if (extension == ".cue") {
+    const CueFiles cue = ScanCueFiles(file);
+    for (const fs::path& data : cue.files) {
+      if (!fs::is_regular_file(data, ec)) {
+        error = "the disc image " + path + " names the data file " + data.string() +
+                ", which does not exist";
+        return nullptr;
+      }
+    }
+    // libcdio reads a CUE sheet's audio from one raw file: one BIN for the whole disc.
+    if (cue.files.size() > 1) {
+      error = "the disc image " + path +
+              " keeps its tracks in several files; only one BIN file for the whole disc is "
+              "supported";
+      return nullptr;
+    }
+    if (!cue.otherType.empty()) {
+      error = "the disc image " + path + " names a " + cue.otherType +
+              " file; only raw data (BINARY or MOTOROLA) is supported";
+      return nullptr;
+    }
+    bigEndian = cue.bigEndian;
+    pregaps = cue.pregaps;
+    handle.reset(cdio_open_cue(path.c_str()));
+  } else if (extension == ".toc") {
+    handle.reset(OpenCdrdao(file, error));
+    if (!handle && !error.empty()) return nullptr;
+  } else if (extension == ".nrg") {
+    handle.reset(cdio_open_nrg(path.c_str()));
+  } else {
+    error = "the file " + path + " is not a disc image (.cue, .toc or .nrg)";
+    return nullptr;
+  }
+  if (!handle) {
+    error = "the disc image " + path + " cannot be read";
+    if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+    return nullptr;
+  }
+  if (extension != ".cue") bigEndian = SoundsBigEndian(handle.get());
+  DiscLayout layout;
+  std::string reason;
+  if (!ReadDiscLayout(handle.get(), layout, reason)) {
+    error = "the disc image " + path + " has no usable table of contents: " + reason;
+    return nullptr;
+  }
+  std::vector<PregapRegion> regions = ApplyPregaps(handle.get(), pregaps, layout);
+  return std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian,
+                                       std::move(regions));
+}
+
+ImageSource::ImageSource(std::string path, std::shared_ptr<CdioMedium> medium)
+    : path_(std::move(path)), medium_(std::move(medium)) {}
+
+std::shared_ptr<CdioMedium> ImageSource::CurrentMedium(std::string& error) {
+  if (doorOpen_) {
+    error = "the drive's door is open";
+    return nullptr;
+  }
+  if (!medium_) error = error_;
+  return medium_;
+}
+
+bool ImageSource::SetDoor(bool open) {
+  if (open == doorOpen_) return true;
+  doorOpen_ = open;
+  // Never eject through libcdio here: on an image handle that frees the image's insides and a
+  // later destroy frees them again. Opening the door just lets go of the image.
+  medium_.reset();
+  error_.clear();
+  if (!open) {
+    medium_ = OpenImageMedium(path_, error_);
+    if (!medium_) std::cerr << "sorvocdplayer: " << error_ << "\n";
+  }
+  return true;
+}
+
+}  // namespace sorvo::drives

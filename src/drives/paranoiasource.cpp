@@ -1,0 +1,184 @@
+#include "drives/paranoiasource.h"
+
+#include <cdio/cdio.h>
+#include <cdio/mmc.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "drives/cdiolog.h"
+
+namespace sorvo::drives {
+namespace {
+
+// Four times real time leaves room for re-reads and is far quieter than full speed.
+constexpr int kReadSpeed = 4;
+// Re-reads of a sector before paranoia gives it up (and we play silence instead).
+constexpr int kRetries = 2;
+
+// Paranoia's callback has no user data; a play reads on one thread, so a thread-local flag
+// tells the reader that the sector just returned was given up.
+thread_local bool sectorGivenUp = false;
+
+void NoteParanoiaEvent(long /*position*/, paranoia_cb_mode_t event) {
+  if (event == PARANOIA_CB_SKIP || event == PARANOIA_CB_READERR) sectorGivenUp = true;
+}
+
+class ParanoiaReader final : public AudioSectorReader {
+ public:
+  ParanoiaReader(std::shared_ptr<const void> owner, cdrom_drive_t* drive,
+                 cdrom_paranoia_t* paranoia)
+      : owner_(std::move(owner)), drive_(drive), paranoia_(paranoia) {}
+  ~ParanoiaReader() override {
+    cdio_paranoia_free(paranoia_);
+    cdio_cddap_close_no_free_cdio(drive_);
+  }
+  ParanoiaReader(const ParanoiaReader&) = delete;
+  ParanoiaReader& operator=(const ParanoiaReader&) = delete;
+
+  bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& /*error*/) override {
+    const lsn_t lsn = cdio_lba_to_lsn(lba);
+    if (lsn != next_) cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
+    for (int i = 0; i < count; ++i) {
+      sectorGivenUp = false;
+      const std::int16_t* sector =
+          cdio_paranoia_read_limited(paranoia_, NoteParanoiaEvent, kRetries);
+      std::int16_t* out = samples + static_cast<std::size_t>(i) * kFramesPerSector * 2;
+      if (sector == nullptr || sectorGivenUp) {
+        std::fill_n(out, kFramesPerSector * 2, std::int16_t{0});
+      } else {
+        std::copy_n(sector, kFramesPerSector * 2, out);
+      }
+    }
+    next_ = lsn + count;
+    return true;
+  }
+
+ private:
+  std::shared_ptr<const void> owner_;  // keeps the handle open
+  cdrom_drive_t* drive_;
+  cdrom_paranoia_t* paranoia_;
+  lsn_t next_ = -1;
+};
+
+class PhysicalMedium final : public CdioMedium,
+                             public std::enable_shared_from_this<PhysicalMedium> {
+ public:
+  PhysicalMedium(std::string device, CdioHandle handle, DiscLayout layout)
+      : device_(std::move(device)), handle_(std::move(handle)), layout_(std::move(layout)) {}
+
+  const DiscLayout& Layout() const override { return layout_; }
+  CdIo_t* Handle() const { return handle_.get(); }
+
+  std::unique_ptr<AudioSectorReader> NewReader(std::string& error) override {
+    return NewParanoiaReader(handle_.get(), shared_from_this(), device_, error);
+  }
+
+ private:
+  const std::string device_;
+  const CdioHandle handle_;
+  const DiscLayout layout_;
+};
+
+bool SameDisc(const DiscLayout& a, const DiscLayout& b) {
+  if (a.tracks.size() != b.tracks.size() || a.leadOutLba != b.leadOutLba || a.mcn != b.mcn) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.tracks.size(); ++i) {
+    if (a.tracks[i].lba != b.tracks[i].lba || a.tracks[i].audio != b.tracks[i].audio) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioSectorReader> NewParanoiaReader(CdIo_t* cdio,
+                                                     std::shared_ptr<const void> owner,
+                                                     const std::string& name, std::string& error) {
+  InstallCdioLogHandler();
+  ClearCdioMessage();
+  cdrom_drive_t* drive = cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+  if (drive == nullptr || cdio_cddap_open(drive) != 0) {
+    if (drive != nullptr) cdio_cddap_close_no_free_cdio(drive);
+    error = "the disc in " + name + " cannot be read as audio";
+    if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+    return nullptr;
+  }
+  cdio_cddap_verbose_set(drive, CDDA_MESSAGE_FORGETIT, CDDA_MESSAGE_FORGETIT);
+  cdio_cddap_speed_set(drive, kReadSpeed);  // not every drive obeys; playing goes on anyway
+  cdrom_paranoia_t* paranoia = cdio_paranoia_init(drive);
+  if (paranoia == nullptr) {
+    cdio_cddap_close_no_free_cdio(drive);
+    error = "the disc in " + name + " cannot be read as audio";
+    return nullptr;
+  }
+  cdio_paranoia_modeset(paranoia, PARANOIA_MODE_OVERLAP);
+  return std::make_unique<ParanoiaReader>(std::move(owner), drive, paranoia);
+}
+
+std::vector<std::string> CdDevicePaths() {
+  InstallCdioLogHandler();
+  std::vector<std::string> paths;
+  std::vector<std::string> seen;  // real paths: /dev/cdrom and /dev/sr0 are one drive
+  char** devices = cdio_get_devices(DRIVER_DEVICE);
+  if (devices == nullptr) return paths;
+  for (char** device = devices; *device != nullptr; ++device) {
+    std::error_code ec;
+    const std::string real = std::filesystem::canonical(*device, ec).string();
+    const std::string key = ec ? std::string(*device) : real;
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+    seen.push_back(key);
+    paths.emplace_back(*device);
+  }
+  cdio_free_device_list(devices);
+  return paths;
+}
+
+std::shared_ptr<CdioMedium> ParanoiaSource::CurrentMedium(std::string& error) {
+  InstallCdioLogHandler();
+  // A drive tells whether its disc changed since we last read it; only then read it again.
+  if (medium_) {
+    auto* physical = static_cast<PhysicalMedium*>(medium_.get());
+    if (cdio_get_media_changed(physical->Handle()) == 0) return medium_;
+  }
+  ClearCdioMessage();
+  CdioHandle handle(cdio_open(device_.c_str(), DRIVER_DEVICE));
+  if (!handle) {
+    error = "the drive " + device_ + " cannot be opened";
+    if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+    return nullptr;
+  }
+  DiscLayout layout;
+  if (!ReadDiscLayout(handle.get(), layout, error)) {
+    medium_.reset();
+    return nullptr;
+  }
+  // A drive that cannot tell whether its disc changed is read again each time; the same disc
+  // must stay the same medium, or a pause would lose its place.
+  if (medium_ && SameDisc(medium_->Layout(), layout)) return medium_;
+  medium_ = std::make_shared<PhysicalMedium>(device_, std::move(handle), std::move(layout));
+  return medium_;
+}
+
+bool ParanoiaSource::SetDoor(bool open) {
+  InstallCdioLogHandler();
+  // Let go of the disc first: ejecting through our own handle would destroy it under us.
+  medium_.reset();
+  if (open) return cdio_eject_media_drive(device_.c_str()) == DRIVER_OP_SUCCESS;
+  driver_id_t driver = DRIVER_DEVICE;
+  return cdio_close_tray(device_.c_str(), &driver) == DRIVER_OP_SUCCESS;
+}
+
+bool ParanoiaSource::DoorOpen() {
+  InstallCdioLogHandler();
+  if (medium_) return false;
+  const CdioHandle handle(cdio_open(device_.c_str(), DRIVER_DEVICE));
+  return handle && mmc_get_tray_status(handle.get()) == 1;
+}
+
+}  // namespace sorvo::drives

@@ -1,0 +1,18 @@
+#pragma once
+// Drives that play real audio: the machine's CD drives and disc images.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drives/cdaudiodriver.h"
+
+namespace sorvo::drives {
+
+// Opens a disc image (CUE/BIN, cdrdao TOC, Nero NRG) as a drive; null with a message in error
+// when the file cannot serve as one.
+std::shared_ptr<CdAudioDriver> OpenImageDrive(const std::string& path, std::string& error);
+
+// The machine's CD drives, in system order.
+std::vector<std::shared_ptr<CdAudioDriver>> PhysicalDrives();
+
+}  // namespace sorvo::drives

@@ -1,0 +1,492 @@
+// The real drive on disc images: table of contents, identity, door, and play through a sound
+// output that the test controls, or through ALSA's file plugin, which writes what it is given.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "drives/cdiodrive.h"
+#include "drives/drivetable.h"
+#include "drives/image_testdisc.h"
+#include "drives/imagesource.h"
+#include "drives/mci.h"
+#include "drives/realdrive.h"
+#include "support/tempdir.h"
+
+namespace sorvo::drives {
+namespace {
+
+using test::TestImage;
+using test::TestTrack;
+using test::ToneFrequency;
+using test::ToneSample;
+
+// Waits for a condition that another thread brings about; generous, since machines vary.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// A sound output whose playing the test decides: it takes up to `room` frames beyond those
+// played and keeps everything it was given.
+struct ManualOutput {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::int16_t> received;
+  std::int64_t played = 0;
+  std::int64_t room = 44100;
+  bool interrupted = false;
+
+  std::int64_t Written() const { return static_cast<std::int64_t>(received.size() / 2); }
+};
+
+class ManualSink final : public audio::AudioSink {
+ public:
+  explicit ManualSink(std::shared_ptr<ManualOutput> out) : out_(std::move(out)) {}
+  long Write(const std::int16_t* samples, long frames) override {
+    std::unique_lock lock(out_->mutex);
+    out_->changed.wait(
+        lock, [&] { return out_->interrupted || out_->Written() - out_->played < out_->room; });
+    if (out_->interrupted) return 0;
+    const long n = static_cast<long>(
+        std::min<std::int64_t>(frames, out_->room - (out_->Written() - out_->played)));
+    out_->received.insert(out_->received.end(), samples, samples + n * 2);
+    out_->changed.notify_all();
+    return n;
+  }
+  bool WaitPlayedOut() override {
+    std::unique_lock lock(out_->mutex);
+    out_->changed.wait(lock, [&] { return out_->interrupted || out_->played >= out_->Written(); });
+    return !out_->interrupted;
+  }
+  std::int64_t Played() override {
+    const std::lock_guard lock(out_->mutex);
+    return out_->played;
+  }
+  void Interrupt() override {
+    const std::lock_guard lock(out_->mutex);
+    out_->interrupted = true;
+    out_->changed.notify_all();
+  }
+
+ private:
+  std::shared_ptr<ManualOutput> out_;
+};
+
+// Three tones: 1 s of 441 Hz, 1 s of 882 Hz after a half-second gap, and 2 s of 1764 Hz.
+TestImage ThreeTones() {
+  return {{{75, 441}, {75, 882, false, 38}, {150, 1764}}, "", false};
+}
+
+class RealDriveTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (device_ != 0) mciSendCommand(device_, MCI_CLOSE, MCI_WAIT);
+    DriveTable::Instance().Clear();
+    unsetenv("SORVOCDPLAYER_ALSA_DEVICE");
+  }
+
+  std::string Write(const TestImage& image, const std::string& name = "disc") {
+    return test::WriteTestImage(dir_.path().toStdString(), image, name);
+  }
+
+  // Installs a drive as R: and opens a device on it in milliseconds.
+  void Open(std::shared_ptr<CdAudioDriver> driver) {
+    ASSERT_TRUE(driver);
+    DriveTable::Instance().Clear();
+    DriveTable::Instance().Install('R', std::move(driver));
+    MCI_OPEN_PARMS open;
+    open.lpstrDeviceType = "CDAudio";
+    open.lpstrElementName = "R:";
+    ASSERT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, &open), 0u);
+    device_ = open.wDeviceID;
+    MCI_SET_PARMS set;
+    set.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
+    ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_TIME_FORMAT, &set), 0u);
+  }
+
+  // Opens an image played into a manual output; each play makes a new one.
+  void OpenManual(const TestImage& image) { OpenManual(Write(image)); }
+  void OpenManual(const std::string& path) {
+    std::string error;
+    auto medium = OpenImageMedium(path, error);
+    ASSERT_TRUE(medium) << error;
+    Open(std::make_shared<CdioDrive>(std::make_unique<ImageSource>(path, std::move(medium)), path,
+                                     [this](std::string&) -> std::unique_ptr<audio::AudioSink> {
+                                       const std::lock_guard lock(outputsMutex_);
+                                       outputs_.push_back(std::make_shared<ManualOutput>());
+                                       return std::make_unique<ManualSink>(outputs_.back());
+                                     }));
+  }
+
+  std::shared_ptr<ManualOutput> Output(std::size_t index) {
+    const std::lock_guard lock(outputsMutex_);
+    return index < outputs_.size() ? outputs_[index] : nullptr;
+  }
+
+  std::uint32_t Status(std::uint32_t item, std::uint32_t track = 0) {
+    MCI_STATUS_PARMS p;
+    p.dwItem = item;
+    p.dwTrack = track;
+    const std::uint32_t flags = MCI_STATUS_ITEM | MCI_WAIT | (track != 0 ? MCI_TRACK : 0);
+    EXPECT_EQ(mciSendCommand(device_, MCI_STATUS, flags, &p), 0u) << "item " << item;
+    return p.dwReturn;
+  }
+
+  MCIERROR Send(std::uint32_t command, std::uint32_t flags = 0) {
+    return mciSendCommand(device_, command, flags);
+  }
+
+  MCIERROR SeekTo(std::uint32_t ms) {
+    MCI_SEEK_PARMS seek;
+    seek.dwTo = ms;
+    return mciSendCommand(device_, MCI_SEEK, MCI_TO | MCI_WAIT, &seek);
+  }
+
+  MCIERROR Info(std::uint32_t flags, std::string& text) {
+    MCI_INFO_PARMS p;
+    p.dwRetSize = 127;
+    const MCIERROR error = mciSendCommand(device_, MCI_INFO, flags, &p);
+    text = p.lpstrReturn;
+    return error;
+  }
+
+  test::TempDir dir_;
+  MCIDEVICEID device_ = 0;
+  std::mutex outputsMutex_;
+  std::vector<std::shared_ptr<ManualOutput>> outputs_;
+};
+
+TEST_F(RealDriveTest, TableOfContentsOfAnImageInMilliseconds) {
+  std::string error;
+  Open(OpenImageDrive(Write({{{750, 441}, {375, 882, false, 75}, {225, 0, true}}, "", false}),
+                      error));
+  EXPECT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), 1u);
+  EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_STOP);
+  EXPECT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS), 3u);
+  // Track 2's gap belongs to track 1, as on a real disc: 750 + 75 sectors.
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 1), 2000u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 2), 2000u + 11000u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 3), 2000u + 16000u);
+  EXPECT_EQ(Status(MCI_STATUS_LENGTH, 1), 11000u);
+  EXPECT_EQ(Status(MCI_STATUS_LENGTH, 3), 3000u);
+  EXPECT_EQ(Status(MCI_STATUS_LENGTH), 19000u);
+  EXPECT_EQ(Status(MCI_CDA_STATUS_TYPE_TRACK, 1), MCI_CDA_TRACK_AUDIO);
+  EXPECT_EQ(Status(MCI_CDA_STATUS_TYPE_TRACK, 3), MCI_CDA_TRACK_OTHER);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u);
+  EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 1u);
+}
+
+TEST_F(RealDriveTest, IdentityIsTheFreedbIdAndUpcTheCatalogueNumber) {
+  // Tracks at sectors 150, 900 and 1275, lead-out at 1500: digit sums 2 + 3 + 8 = 13 (0x0D),
+  // 18 seconds from track 1 to the lead-out (0x0012), 3 tracks.
+  std::string error;
+  Open(OpenImageDrive(Write({{{750, 441}, {375, 882}, {225, 1764}}, "0724384260927", false}),
+                      error));
+  std::string text;
+  ASSERT_EQ(Info(MCI_INFO_MEDIA_IDENTITY, text), 0u);
+  EXPECT_EQ(text, "0D001203");
+  ASSERT_EQ(Info(MCI_INFO_MEDIA_UPC, text), 0u);
+  EXPECT_EQ(text, "0724384260927");
+}
+
+TEST_F(RealDriveTest, ADiscWithoutCatalogueNumberHasNoUpc) {
+  std::string error;
+  Open(OpenImageDrive(Write(ThreeTones()), error));
+  std::string text;
+  EXPECT_NE(Info(MCI_INFO_MEDIA_UPC, text), 0u);
+}
+
+TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
+  const std::string dir = dir_.path().toStdString();
+  const auto writeFile = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    return dir + "/" + name;
+  };
+  const std::string goodCue = Write(ThreeTones(), "good");
+  std::filesystem::remove(dir + "/good.bin");
+  writeFile("tiny.bin", std::string(2352 * 10, '\0'));
+  writeFile("tiny2.bin", std::string(2352 * 10, '\0'));
+  struct Case {
+    std::string path;
+    std::string mentions;
+  };
+  const std::vector<Case> cases = {
+      {goodCue, "good.bin"},  // the BIN is missing
+      {writeFile("garbage.cue", "FILE \"tiny.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 xx:yy:zz\n"),
+       "garbage.cue"},
+      {writeFile("notracks.cue", "FILE \"tiny.bin\" BINARY\n"), "notracks.cue"},
+      {writeFile("binary.cue", std::string("\x01\x02\xff\xfe TRACK\0\0", 12)), "binary.cue"},
+      {dir + "/absent.cue", "absent.cue"},
+      {writeFile("wave.cue", "FILE \"tiny.bin\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"),
+       "WAVE"},
+      {writeFile("two.cue",
+                 "FILE \"tiny.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "FILE \"tiny2.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"),
+       "several files"},
+      {writeFile("lost.toc", "CD_DA\nTRACK AUDIO\nFILE \"lost.bin\" 0\n"), "lost.bin"},
+      {writeFile("music.mp3", "ID3"), "music.mp3"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(OpenImageDrive(c.path, error), nullptr) << c.path;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+  // As SORVOCDPLAYER_DRIVES entries: reported and skipped, the good entries kept.
+  DriveTable::Instance().Clear();
+  EXPECT_EQ(DriveTable::Instance().AddFromDriveList("S:=" + goodCue + ";T:=sim:1000"), 1);
+  EXPECT_FALSE(DriveTable::Instance().Driver('S'));
+}
+
+TEST_F(RealDriveTest, TheDoorOfAnImageTakesTheDiscAwayAndBringsItBack) {
+  std::string error;
+  const std::string path = Write(ThreeTones());
+  Open(OpenImageDrive(path, error));
+  ASSERT_EQ(SeekTo(3500), 0u);
+  ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_DOOR_OPEN | MCI_WAIT), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_OPEN);
+  MCI_STATUS_PARMS p;
+  p.dwItem = MCI_STATUS_NUMBER_OF_TRACKS;
+  EXPECT_NE(mciSendCommand(device_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &p), 0u);
+  EXPECT_NE(Send(MCI_PLAY), 0u);
+
+  ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_DOOR_CLOSED | MCI_WAIT), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), 1u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u);  // a disc put in stands at its start
+
+  // An image that went away while the door was open leaves the drive empty.
+  ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_DOOR_OPEN | MCI_WAIT), 0u);
+  std::filesystem::remove(dir_.path().toStdString() + "/disc.bin");
+  ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_DOOR_CLOSED | MCI_WAIT), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_NOT_READY);
+}
+
+TEST_F(RealDriveTest, PositionIsWhatThOutputHasPlayedAndPauseKeepsIt) {
+  OpenManual(ThreeTones());
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_PLAY);
+  auto out = Output(0);
+  ASSERT_TRUE(out);
+  // The output fills up to its room while nothing is heard: the position stays at the start.
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() == out->room;
+  }));
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u);
+  {
+    const std::lock_guard lock(out->mutex);
+    // The first track's tone comes out first, sample for sample.
+    for (std::int64_t frame = 0; frame < 1000; ++frame) {
+      ASSERT_EQ(out->received[frame * 2], ToneSample(441, frame)) << frame;
+      ASSERT_EQ(out->received[frame * 2 + 1], ToneSample(441, frame)) << frame;
+    }
+    out->played = 22050;  // half a second heard
+    out->changed.notify_all();
+  }
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2500u);
+  EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 1u);
+
+  ASSERT_EQ(Send(MCI_PAUSE), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_PAUSE);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2500u);
+  {
+    // Pausing stopped the output.
+    const std::lock_guard lock(out->mutex);
+    EXPECT_TRUE(out->interrupted);
+  }
+
+  // Play resumes at the very frame heard last.
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return Output(1) != nullptr; }));
+  auto resumed = Output(1);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(resumed->mutex);
+    return resumed->Written() > 100;
+  }));
+  {
+    const std::lock_guard lock(resumed->mutex);
+    for (std::int64_t frame = 0; frame < 100; ++frame) {
+      ASSERT_EQ(resumed->received[frame * 2], ToneSample(441, 22050 + frame)) << frame;
+    }
+    // Into the gap before track 2: past the first track's end by a few sectors.
+    resumed->played = 22050 + 588 * 10;
+  }
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 3000u + 133u);
+  EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 1u);
+  ASSERT_EQ(Send(MCI_STOP, MCI_WAIT), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_STOP);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 3133u);
+}
+
+TEST_F(RealDriveTest, SeekEndsThePlayAndTheNextPlayStartsInTheTargetTrack) {
+  OpenManual(ThreeTones());
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  const std::uint32_t track2 = Status(MCI_STATUS_POSITION, 2);
+  ASSERT_EQ(SeekTo(track2), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_STOP);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), track2);
+  EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 2u);
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return Output(1) != nullptr; }));
+  auto out = Output(1);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() >= 4410;
+  }));
+  const std::lock_guard lock(out->mutex);
+  EXPECT_NEAR(ToneFrequency(out->received.data(), 4410), 882, 20);
+  EXPECT_EQ(out->received[2], ToneSample(882, 1));
+}
+
+TEST_F(RealDriveTest, ImagesOfEitherByteOrderPlayTheSameSound) {
+  // A CUE sheet declares big-endian data as MOTOROLA; a cdrdao TOC does not say, and its own raw
+  // files are big-endian, so the drive listens to the data to tell.
+  struct Case {
+    bool bigEndian;
+    bool toc;
+  };
+  for (const Case c :
+       {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "big-endian " << c.bigEndian << ", toc " << c.toc);
+    TearDown();
+    outputs_.clear();
+    const std::string name = std::string(c.bigEndian ? "be" : "le") + (c.toc ? "toc" : "cue");
+    std::string path = Write({{{75, 441}, {75, 882}}, "", c.bigEndian}, name);
+    if (c.toc) {
+      path = dir_.path().toStdString() + "/" + name + ".toc";
+      std::ofstream(path) << "CD_DA\nTRACK AUDIO\nFILE \"" << name
+                          << ".bin\" 0 00:01:00\nTRACK AUDIO\nFILE \"" << name
+                          << ".bin\" 00:01:00 00:01:00\n";
+    }
+    OpenManual(path);
+    EXPECT_EQ(Status(MCI_STATUS_POSITION, 2), 3000u);
+    ASSERT_EQ(Send(MCI_PLAY), 0u);
+    auto out = Output(0);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::lock_guard lock(out->mutex);
+      return out->Written() >= 1000;
+    }));
+    const std::lock_guard lock(out->mutex);
+    for (std::int64_t frame = 0; frame < 1000; ++frame) {
+      ASSERT_EQ(out->received[frame * 2], ToneSample(441, frame)) << frame;
+    }
+  }
+}
+
+TEST_F(RealDriveTest, PregapSilenceOfACueSheetIsPutBackOnTheDisc) {
+  // One second of PREGAP before track 2, not in the file: track 2 starts at sector 300 and
+  // track 3 at 375, as on the disc the sheet describes, and the id is the disc's.
+  OpenManual(TestImage{{{75, 441}, {75, 882, false, 0, 75}, {75, 1764}}, "", false});
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 2), 4000u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 3), 5000u);
+  EXPECT_EQ(Status(MCI_STATUS_LENGTH), 4000u);
+  std::string text;
+  ASSERT_EQ(Info(MCI_INFO_MEDIA_IDENTITY, text), 0u);
+  EXPECT_EQ(text, "0B000403");  // seconds 2, 4 and 5; 4 seconds long; 3 tracks
+
+  ASSERT_EQ(SeekTo(3000), 0u);  // where the silence begins
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  auto out = Output(0);
+  ASSERT_TRUE(out);
+  {
+    const std::lock_guard lock(out->mutex);
+    out->room = 3 * 44100;
+    out->changed.notify_all();
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() >= 2 * 44100;
+  }));
+  const std::lock_guard lock(out->mutex);
+  EXPECT_EQ(ToneFrequency(out->received.data(), 44100), 0);
+  EXPECT_EQ(out->received[44100 * 2], ToneSample(882, 0));
+  EXPECT_NEAR(ToneFrequency(out->received.data() + 44100 * 2, 44100), 882, 10);
+}
+
+// Through ALSA: the file plugin writes everything it is given and plays at once, so a whole
+// disc goes through in a moment and the drive stops at its end by itself.
+class AlsaPlayTest : public RealDriveTest {
+ protected:
+  void SetUp() override {
+    output_ = dir_.path().toStdString() + "/out.raw";
+    setenv("SORVOCDPLAYER_ALSA_DEVICE", ("file:FILE=" + output_ + ",FORMAT=raw").c_str(), 1);
+  }
+
+  std::vector<std::int16_t> Played() {
+    std::ifstream in(output_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
+
+  std::string output_;
+};
+
+TEST_F(AlsaPlayTest, PlaysOnThroughEveryTrackAndStopsAtTheEndOfTheDisc) {
+  std::string error;
+  Open(OpenImageDrive(
+      Write({{{75, 441}, {75, 882, false, 38}, {75, 0, true}, {150, 1764}}, "", false}), error));
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return Status(MCI_STATUS_MODE) == MCI_MODE_STOP; }));
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u + Status(MCI_STATUS_LENGTH));
+  EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 4u);
+
+  const std::vector<std::int16_t> samples = Played();
+  const std::size_t sector = 588;
+  ASSERT_EQ(samples.size() / 2, (75 + 38 + 75 + 75 + 150) * sector);
+  const auto toneAt = [&](std::size_t firstSector, std::size_t sectors) {
+    return ToneFrequency(samples.data() + firstSector * sector * 2, sectors * sector);
+  };
+  EXPECT_NEAR(toneAt(0, 75), 441, 10);
+  EXPECT_EQ(toneAt(75, 38), 0);  // the gap
+  EXPECT_NEAR(toneAt(113, 75), 882, 10);
+  EXPECT_EQ(toneAt(188, 75), 0);  // the data track is silent
+  EXPECT_NEAR(toneAt(263, 150), 1764, 10);
+
+  // At the end of the disc there is nothing left to play.
+  EXPECT_NE(Send(MCI_PLAY), 0u);
+}
+
+TEST_F(AlsaPlayTest, PlayFromASeekStartsWithThatTrack) {
+  std::string error;
+  Open(OpenImageDrive(Write(ThreeTones()), error));
+  ASSERT_EQ(SeekTo(Status(MCI_STATUS_POSITION, 3)), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 3u);
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return Status(MCI_STATUS_MODE) == MCI_MODE_STOP; }));
+  const std::vector<std::int16_t> samples = Played();
+  ASSERT_EQ(samples.size() / 2, 150u * 588u);
+  EXPECT_NEAR(ToneFrequency(samples.data(), samples.size() / 2), 1764, 10);
+}
+
+TEST_F(AlsaPlayTest, APlayWithoutSoundOutputFailsWithATextSayingSo) {
+  setenv("SORVOCDPLAYER_ALSA_DEVICE", "no_such_sound_device_anywhere", 1);
+  std::string error;
+  Open(OpenImageDrive(Write(ThreeTones()), error));
+  const MCIERROR result = Send(MCI_PLAY);
+  EXPECT_EQ(result, MCIERR_AUDIO_OUTPUT);
+  std::string text;
+  EXPECT_TRUE(mciGetErrorString(result, text));
+  EXPECT_NE(text.find("звуков"), std::string::npos) << text;
+  EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_STOP);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u);
+}
+
+}  // namespace
+}  // namespace sorvo::drives
