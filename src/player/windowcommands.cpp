@@ -48,20 +48,8 @@ void TMainF::SliderMouseUp(Qt::MouseButton button, int x, int y) {
   SliderPopupMenu->popup(
       QPoint(corner.x() + sliderAt.x() + x + 1, corner.y() + sliderAt.y() + y + 26));
 }
-void TMainF::VolMIClick() {}
 void TMainF::N8Click() {
   close();
 }
-void TMainF::N12Click() {}
-void TMainF::N14Click() {}
-void TMainF::DiscPropMIClick() {}
-void TMainF::SetPosMIClick() {}
-void TMainF::ShowPlayListExecute() {}
-void TMainF::N11Click() {}
-
-bool TMainF::PlayListExists() const {
-  return false;
-}
-void TMainF::RefreshPlayList() {}
 
 }  // namespace sorvo::player
