@@ -1,16 +1,96 @@
-// Until the help viewer lands, every request says plainly that help is not there yet.
+// The help requests read the help file anew each time, so a file replaced while the program
+// runs is shown as it is now; a file that cannot be shown is reported instead of a window.
 #include "platform/help.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+
 #include "platform/application.h"
+#include "platform/helpfile.h"
+#include "platform/helppopup.h"
+#include "platform/helpwindow.h"
 
 namespace sorvo::platform {
+namespace {
+
+QPointer<HelpTopicsWindow>& TopicsWindow() {
+  static QPointer<HelpTopicsWindow> window;
+  return window;
+}
+
+QPointer<HelpPopupWindow>& Popup() {
+  static QPointer<HelpPopupWindow> popup;
+  return popup;
+}
+
+QString ShownHelpFile() {
+  return QDir::toNativeSeparators(HelpFile());
+}
+
+std::optional<HelpDocument> ReadHelp() {
+  std::variant<HelpDocument, QString> loaded = LoadHelpFile(HelpFile());
+  if (const QString* failure = std::get_if<QString>(&loaded)) {
+    ShowErrorMessage(*failure);
+    return std::nullopt;
+  }
+  return std::get<HelpDocument>(std::move(loaded));
+}
+
+// A window opened while a modal dialog runs belongs to that dialog, or the dialog would keep
+// the user from it.
+void OpenTopicsWindow(HelpDocument document, int topic) {
+  QWidget* const owner = QApplication::activeModalWidget();
+  QPointer<HelpTopicsWindow>& window = TopicsWindow();
+  if (window && window->parentWidget() != owner) {
+    window->close();
+    delete window;
+  }
+  if (!window) window = new HelpTopicsWindow(owner);
+  window->SetDocument(std::move(document));
+  window->ShowTopic(topic);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace
 
 void ShowHelpContents() {
-  ShowMessage(QStringLiteral("Справка пока не установлена."));
+  std::optional<HelpDocument> document = ReadHelp();
+  if (!document) return;
+  const int contents = document->ContentsTopic().number;
+  OpenTopicsWindow(std::move(*document), contents);
 }
-void ShowHelpTopic(int) {
-  ShowHelpContents();
+
+void ShowHelpTopic(int topic) {
+  std::optional<HelpDocument> document = ReadHelp();
+  if (!document) return;
+  if (!document->FindTopic(topic)) {
+    ShowErrorMessage(
+        QStringLiteral("В файле справки «%1» нет раздела %2. Возможно, файл от другой версии "
+                       "программы.")
+            .arg(ShownHelpFile())
+            .arg(topic));
+    return;
+  }
+  OpenTopicsWindow(std::move(*document), topic);
 }
-void ShowHelpContext(int, const QPoint&) {}
+
+void ShowHelpContext(int context, const QPoint& at) {
+  std::optional<HelpDocument> document = ReadHelp();
+  if (!document) return;
+  const HelpPopup* popup = document->FindPopup(context);
+  if (!popup) {
+    ShowErrorMessage(QStringLiteral("В файле справки «%1» нет подсказки для элемента с номером "
+                                    "справки %2. Возможно, файл от другой версии программы.")
+                         .arg(ShownHelpFile())
+                         .arg(context));
+    return;
+  }
+  if (QPointer<HelpPopupWindow>& previous = Popup()) previous->close();
+  Popup() = new HelpPopupWindow(popup->html, QApplication::activeModalWidget());
+  Popup()->ShowNear(at);
+}
 
 }  // namespace sorvo::platform
