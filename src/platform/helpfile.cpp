@@ -147,7 +147,9 @@ class BlockRenderer {
     } else if (text.startsWith(u'|')) {
       FlushExcept(Block::Table);
       if (block_ != Block::Table)
-        html_ += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n";
+        html_ +=
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
+            "style=\"border-collapse: collapse\">\n";
       block_ = Block::Table;
       const bool header = text.startsWith(QStringLiteral("|="));
       html_ += "<tr>";

@@ -33,7 +33,9 @@ HelpTopicsWindow::HelpTopicsWindow(QWidget* owner)
       back_(new QPushButton(QStringLiteral("&Назад"))) {
   setObjectName(QStringLiteral("HelpTopicsWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(780, 540);
+  // Help left open does not keep the program running once the player's window has closed.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  resize(900, 580);
 
   auto* home = new QPushButton(QStringLiteral("&Содержание"));
   auto* buttons = new QHBoxLayout;
@@ -60,7 +62,7 @@ HelpTopicsWindow::HelpTopicsWindow(QWidget* owner)
   splitter->addWidget(left);
   splitter->addWidget(pane_);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({230, 550});
+  splitter->setSizes({300, 600});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 
@@ -156,7 +157,8 @@ TEST_F(HelpTest, MarkupBecomesHeadingsListsTablesAndLinks) {
             "<li>См. <a href=\"topic:9\">Второй &amp; последний</a> и "
             "<a href=\"topic:9\">там же</a></li>\n"
             "</ul>\n"
-            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n"
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" style=\"border-collapse: "
+            "collapse\">\n"
             "<tr><th>Клавиша</th><th>Команда</th></tr>\n"
             "<tr><td>X</td><td>a | b</td></tr>\n"
             "</table>\n");
@@ -290,6 +292,22 @@ TEST_F(HelpTest, TopicsWindowSearchesFollowsLinksAndGoesBack) {
   }
   EXPECT_EQ(window->CurrentTopic(), 5);
   EXPECT_TRUE(messages_.empty());
+}
+
+// The program ends when the player's window closes: the event loop returns at once rather than at
+// the guard, which stands only for a help window that kept the program alive.
+TEST_F(HelpTest, OpenHelpDoesNotKeepTheProgramRunningAfterItsWindowCloses) {
+  SetHelpFile(WriteHelp("SORVOCDPLAYER-HELP 1\n@topic 1 Список\nТекст.\n"));
+  QWidget player;
+  player.show();
+  ShowHelpContents();
+  ASSERT_NE(OpenWindow<HelpTopicsWindow>("HelpTopicsWindow"), nullptr);
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(10000);
+  QTimer::singleShot(0, &player, [&player] { player.close(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the open help window kept the program running";
 }
 
 }  // namespace
