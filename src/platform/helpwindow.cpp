@@ -57,6 +57,8 @@ HelpTopicsWindow::HelpTopicsWindow(QWidget* owner)
   leftLayout->addWidget(nothingFound_);
   leftLayout->addWidget(contents_, 1);
 
+  contents_->setWordWrap(true);
+  contents_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pane_->setOpenLinks(false);
   auto* splitter = new QSplitter;
   splitter->addWidget(left);
