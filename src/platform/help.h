@@ -1,13 +1,15 @@
 #pragma once
-// The program's help: the help file named by SetHelpFile, shown as a topics window, a topic by
-// number or a context pop-up by number.
+// The program's help: the help file named by SetHelpFile (see helpfile.h for its format), shown
+// as a topics window, a topic by number or a context pop-up by number. A request the file cannot
+// serve (missing, unreadable or damaged file, unknown number) shows an error message that names
+// the file and the fault, and opens no window.
 #include <QPoint>
 
 namespace sorvo::platform {
 
-// The topics window: contents and search.
+// The topics window on its contents page: contents, search and the topic pane.
 void ShowHelpContents();
-// One topic by number (1 the play list window, 5 the disc information dialog).
+// The topics window on one topic (1 the play list window, 5 the disc information dialog).
 void ShowHelpTopic(int topic);
 // The pop-up text of a help context, shown near `at` (screen coordinates).
 void ShowHelpContext(int context, const QPoint& at);
