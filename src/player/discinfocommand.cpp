@@ -1,8 +1,50 @@
 // The disc information dialog, opened from the menus and the title.
+#include <QPointer>
+
 #include "player/mainf.h"
+#include "ui/discinfo.h"
 
 namespace sorvo::player {
 
-void TMainF::DiscPropMIClick() {}
+void TMainF::DiscPropMIClick() {
+  if (!CD) return;
+  if (DiscInfoF == nullptr) {
+    DiscInfoF = new ui::TDiscInfoF(*CD, this);
+  } else {
+    // Kept from a cancelled opening: the model may have changed since.
+    DiscInfoF->FormCreate();
+  }
+  // A failed save is shown by the dialog, which stays open with the edits.
+  DiscInfoF->OnConfirm = [this] { CD->SaveCatalogue(); };
+
+  // The timers keep running while the dialog is open: a disc change may drop the dialog.
+  const QPointer<ui::TDiscInfoF> dialog = DiscInfoF;
+  const int result = dialog->exec();
+  if (dialog.isNull()) return;
+  if (!dialog->Attached()) {
+    // Its disc went away or was read again meanwhile.
+    delete DiscInfoF;
+    DiscInfoF = nullptr;
+    return;
+  }
+  if (result != QDialog::Accepted) return;  // kept hidden, the edits stay in the model
+
+  delete DiscInfoF;
+  DiscInfoF = nullptr;
+  ShowTitle();
+  RefreshPlayList();
+}
+
+void TMainF::DiscModelChanging() {
+  if (DiscInfoF == nullptr) return;
+  DiscInfoF->Detach();
+  if (DiscInfoF->isVisible()) {
+    // Open: DiscPropMIClick drops it once its modal loop has ended.
+    DiscInfoF->reject();
+  } else {
+    delete DiscInfoF;
+    DiscInfoF = nullptr;
+  }
+}
 
 }  // namespace sorvo::player

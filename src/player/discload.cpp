@@ -57,6 +57,7 @@ void TMainF::LoadDisc() {
     action->setEnabled(true);
   }
 
+  DiscModelChanging();  // the model is read again below
   if (!CD) CD = std::make_unique<disc::TCD>();
   CD->ReadTOC(DeviceID);
   LoadedIdent = CD->Ident;
@@ -86,6 +87,7 @@ void TMainF::LoadDisc() {
 void TMainF::SetNoDisc() {
   Timer1->stop();
   LoadedIdent = QStringLiteral("00000000");
+  DiscModelChanging();  // the model goes away
   CD.reset();
   for (QAction* action :
        {Play, Stop, Pause, Previous, Next, StopAfterEnd, SeekToStart, Shuffle, RepeatAction,

@@ -20,6 +20,9 @@
 namespace sorvo::platform {
 class Registry;
 }
+namespace sorvo::ui {
+class TDiscInfoF;
+}
 
 namespace sorvo::player {
 
@@ -213,6 +216,14 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   void N14Click();
   void DiscPropMIClick();
   void SetPosMIClick();
+
+  // ---- Disc information dialog.
+  // Kept hidden after a cancel and filled again at the next opening; a child of this window.
+  ui::TDiscInfoF* DiscInfoF = nullptr;
+  // Runs right before the disc model is destroyed or read again (LoadDisc, SetNoDisc,
+  // FormDestroy): a window that edits the model closes as cancelled, so that no edit reaches a
+  // destroyed model or another disc's description.
+  void DiscModelChanging();
   void ShowPlayListExecute();
   void N11Click();
 

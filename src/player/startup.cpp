@@ -110,6 +110,7 @@ void TMainF::FormDestroy() {
   platform::RunCommand([this] { WriteSettings(); });
   PlaylistNormalFont.reset();
   PlaylistSelectedFont.reset();
+  DiscModelChanging();  // the model goes away
   CD.reset();
 }
 

@@ -1,0 +1,88 @@
+#pragma once
+// The disc information dialog ("Описание диска"): the artist, album, year and comment of the
+// loaded disc and the title and comment of each track. Every edit goes straight into the disc
+// model as it is typed; the caller writes the catalogue file when the dialog is confirmed.
+#include <QDialog>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace sorvo::disc {
+class TCD;
+}
+
+namespace sorvo::ui {
+
+class TDiscInfoF : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Fills the dialog from the model, which must outlive the dialog or be let go by Detach.
+  TDiscInfoF(disc::TCD& cd, QWidget* parent = nullptr);
+
+  // Run when OK is pressed, before the dialog closes: an error it throws is shown and the dialog
+  // stays open with every edit in place.
+  std::function<void()> OnConfirm;
+
+  // Lets go of the model: from then on no edit reaches it. Used when the disc goes away or is
+  // read again while the dialog exists.
+  void Detach();
+  bool Attached() const { return cd_ != nullptr; }
+
+  // Fills every box from the model: the summary line, the disc's texts, the track list with the
+  // first track selected.
+  void FormCreate();
+
+  // Group "Сведения о диске".
+  QGroupBox* GroupBox1 = nullptr;
+  QLineEdit* ArtistED = nullptr;
+  QLineEdit* AlbumED = nullptr;
+  QLineEdit* YearED = nullptr;
+  QLineEdit* DiscCommentED = nullptr;
+  QLabel* CDInfoTXT = nullptr;
+  QPushButton* Button1 = nullptr;
+  // Group "Композиции".
+  QGroupBox* GroupBox3 = nullptr;
+  QListWidget* TrackListLB = nullptr;
+  QLineEdit* SongTitleED = nullptr;
+  QLineEdit* SongCommentED = nullptr;
+  QLabel* SongLengthST = nullptr;
+  QPushButton* Button2 = nullptr;
+  // Bottom row.
+  QPushButton* BitBtn3 = nullptr;
+  QPushButton* BitBtn4 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+
+  // Handlers.
+  void ArtistEDChange();
+  void AlbumEDChange();
+  void YearEDChange();
+  void DiscCommentEDChange();
+  void SongTitleEDChange();
+  void SongCommentEDChange();
+  void TrackListLBClick();
+  void Button1Click();
+  void Button2Click();
+  void Button5Click();
+  void BitBtn4Click();
+  void BitBtn1Click();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  // Enter in a track's box: the next track (after the last, the first), its text selected.
+  void NextTrackInto(QLineEdit* box);
+  // The selected row as an index of the model's tracks, or -1.
+  int SelectedTrack() const;
+
+  disc::TCD* cd_;
+};
+
+}  // namespace sorvo::ui

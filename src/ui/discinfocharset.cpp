@@ -1,0 +1,68 @@
+#include "ui/discinfocharset.h"
+
+#include <QApplication>
+#include <set>
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace sorvo::ui {
+
+namespace {
+
+// The code points of all 256 bytes of Windows-1251.
+const std::set<char32_t>& Cp1251CodePoints() {
+  static const std::set<char32_t> points = [] {
+    std::set<char32_t> result;
+    for (int byte = 0; byte < 256; ++byte) {
+      const std::string utf8 = platform::Cp1251ToUtf8(std::string(1, static_cast<char>(byte)));
+      for (const char32_t point : QString::fromStdString(utf8).toUcs4()) result.insert(point);
+    }
+    return result;
+  }();
+  return points;
+}
+
+}  // namespace
+
+bool HoldsInCp1251(char32_t codePoint) {
+  return Cp1251CodePoints().contains(codePoint);
+}
+
+QString KeepCp1251(const QString& text) {
+  int pos = 0;
+  QString kept = text;
+  TCp1251Validator().validate(kept, pos);
+  return kept;
+}
+
+QValidator::State TCp1251Validator::validate(QString& input, int& pos) const {
+  QString kept;
+  kept.reserve(input.size());
+  int newPos = pos;
+  bool refused = false;
+  for (qsizetype i = 0; i < input.size();) {
+    // One character: a surrogate pair counts as one.
+    const qsizetype width =
+        input.at(i).isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate()
+            ? 2
+            : 1;
+    const char32_t point = width == 2 ? QChar::surrogateToUcs4(input.at(i), input.at(i + 1))
+                                      : char32_t{input.at(i).unicode()};
+    if (HoldsInCp1251(point)) {
+      kept += input.mid(i, width);
+    } else {
+      refused = true;
+      if (i < pos) newPos -= static_cast<int>(std::min<qsizetype>(width, pos - i));
+    }
+    i += width;
+  }
+  if (refused) {
+    input = kept;
+    pos = newPos;
+    QApplication::beep();
+  }
+  return Acceptable;
+}
+
+}  // namespace sorvo::ui

@@ -1,0 +1,27 @@
+#pragma once
+// The catalogue files are Windows-1251: a character outside that code page would be written as
+// '?' without a word. The description's edit boxes therefore refuse such characters as they are
+// typed or pasted, and keep everything else of the text.
+#include <QString>
+#include <QValidator>
+
+namespace sorvo::ui {
+
+// Whether the character with this code point has a Windows-1251 form.
+bool HoldsInCp1251(char32_t codePoint);
+
+// The text without the characters that Windows-1251 cannot hold.
+QString KeepCp1251(const QString& text);
+
+class TCp1251Validator : public QValidator {
+  Q_OBJECT
+
+ public:
+  using QValidator::QValidator;
+
+  // Removes what Windows-1251 cannot hold, moving the cursor back by what went before it; the
+  // rest is always acceptable.
+  State validate(QString& input, int& pos) const override;
+};
+
+}  // namespace sorvo::ui

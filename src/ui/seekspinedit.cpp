@@ -1,0 +1,52 @@
+#include "ui/seekspinedit.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <limits>
+
+namespace sorvo::ui {
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+  SetValue(0);
+}
+
+int TSpinEdit::CheckValue(long long value) const {
+  if (minValue_ != maxValue_) value = std::clamp<long long>(value, minValue_, maxValue_);
+  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
+int TSpinEdit::Value() const {
+  bool ok = false;
+  const long long typed = lineEdit()->text().trimmed().toLongLong(&ok);
+  return CheckValue(ok ? typed : minValue_);
+}
+
+void TSpinEdit::SetValue(int value) {
+  lineEdit()->setText(QString::number(CheckValue(value)));
+}
+
+void TSpinEdit::stepBy(int steps) {
+  SetValue(CheckValue(static_cast<long long>(Value()) + steps));
+  selectAll();
+}
+
+QValidator::State TSpinEdit::validate(QString& input, int&) const {
+  // Digits and signs only; what they make up is read when the value is asked for.
+  const bool numeric = std::all_of(input.cbegin(), input.cend(), [](QChar ch) {
+    return (ch >= u'0' && ch <= u'9') || ch == u'-' || ch == u'+';
+  });
+  return numeric ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+  return StepUpEnabled | StepDownEnabled;
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+  const QString checked = QString::number(Value());
+  if (lineEdit()->text() != checked) lineEdit()->setText(checked);
+  QAbstractSpinBox::focusOutEvent(event);
+}
+
+}  // namespace sorvo::ui
