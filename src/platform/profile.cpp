@@ -5,11 +5,13 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/fileerror.h"
 
 namespace sorvo::platform {
 namespace {
@@ -179,9 +181,11 @@ void WritePrivateProfileString(const std::string& section, const std::string& ke
   // Unbuffered: a buffered save file that meets a short write at its final flush still commits
   // the cut file; written directly, the short count shows here and the old file stays.
   QSaveFile out(path);
+  errno = 0;
   if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() ||
       !out.commit()) {
-    throw ProfileError(WriteError(fileName, out.errorString()));
+    const int failure = errno;  // the system's reason, before anything else can change it
+    throw ProfileError(WriteError(fileName, FileErrorReason(failure, out.errorString())));
   }
 }
 

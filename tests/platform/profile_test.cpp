@@ -215,5 +215,28 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.ini"});
 }
 
+TEST_F(ProfileTest, AFailedWriteSaysWhyInRussian) {
+  WriteBytes(Path("plain"), "not a folder");
+  const struct {
+    std::string file;
+    rlim_t sizeLimit;
+    const char* reason;
+  } cases[] = {
+      {Path("plain") + "/2C1E0A03", RLIM_INFINITY, "путь к файлу проходит через файл, а не папку"},
+      {Path("missing") + "/2C1E0A03", RLIM_INFINITY, "папка не существует"},
+      {Path("big.ini"), 256, "файл слишком велик"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const test::FileSizeLimit limit(c.sizeLimit);
+    try {
+      WritePrivateProfileString("Disc", "Title", std::string(4096, 'x'), c.file);
+      ADD_FAILURE() << "no error";
+    } catch (const ProfileError& error) {
+      EXPECT_EQ(std::string(error.what()), "Не удалось записать файл " + c.file + ": " + c.reason);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sorvo::platform
