@@ -12,6 +12,9 @@ class TSpinEdit : public QAbstractSpinBox {
  public:
   explicit TSpinEdit(QWidget* parent = nullptr);
 
+  // The field's edit box, whose text is the field's text.
+  using QAbstractSpinBox::lineEdit;
+
   int MinValue() const { return minValue_; }
   void SetMinValue(int value) { minValue_ = value; }
   int MaxValue() const { return maxValue_; }
