@@ -250,6 +250,9 @@ void TDiscInfoF::BitBtn1Click() {
   } catch (const std::exception& error) {
     platform::HandleException(error);
     return;
+  } catch (...) {
+    platform::ShowErrorMessage(QStringLiteral("Неизвестная ошибка"));
+    return;
   }
   accept();
 }
