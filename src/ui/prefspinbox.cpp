@@ -36,6 +36,11 @@ int TWholeSpinBox::valueFromText(const QString& text) const {
   return WholeNumberOrZero(text);
 }
 
+QString TWholeSpinBox::textFromValue(int value) const {
+  // Plain digits: the locale's form would group the digits of the smallest number.
+  return QString::number(value);
+}
+
 void TWholeSpinBox::fixup(QString& input) const {
   input = QString::number(WholeNumberOrZero(input));
 }

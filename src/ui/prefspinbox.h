@@ -19,6 +19,7 @@ class TWholeSpinBox : public QSpinBox {
  protected:
   QValidator::State validate(QString& input, int& pos) const override;
   int valueFromText(const QString& text) const override;
+  QString textFromValue(int value) const override;
   void fixup(QString& input) const override;
 };
 

@@ -118,6 +118,11 @@ TEST(PrefSpinBox, PassesAnyWholeNumberAndReadsOtherTextAsZero) {
     box.interpretText();
     EXPECT_EQ(value, box.value()) << text.toStdString();
   }
+  for (const std::int32_t value : {std::numeric_limits<std::int32_t>::min(), -1, 0,
+                                   std::numeric_limits<std::int32_t>::max()}) {
+    box.SetValue(value);
+    EXPECT_EQ(value, box.Value()) << box.text().toStdString();
+  }
   box.SetValue(-1);
   box.stepUp();
   box.stepUp();
@@ -248,11 +253,13 @@ TEST(PrefNpFile, TheChooserStartsAtTheTypedFileAndFillsTheEdit) {
   EXPECT_EQ(answer, page.FNameED->text());
   EXPECT_FALSE(QFile::exists(answer)) << "choosing creates nothing";
 
-  page.FNameED->setText(QStringLiteral("np.txt"));
+  const QString missing = folder.file(QStringLiteral("missing.txt"));
+  page.FNameED->setText(missing);
   answer.clear();
   page.Button1Click();
   EXPECT_TRUE(askedFolder.isEmpty()) << "a name that is no file opens where the dialog chooses";
-  EXPECT_EQ(QStringLiteral("np.txt"), page.FNameED->text()) << "cancelled: the edit stays";
+  EXPECT_EQ(missing, askedPreset);
+  EXPECT_EQ(missing, page.FNameED->text()) << "cancelled: the edit stays";
 }
 
 TEST(PrefShell, ButtonsEnableTheirNeighboursAfterEachStep) {
