@@ -61,8 +61,7 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent) {
 
 QString TAboutF::NoteText() {
   return QStringLiteral("Бета-версия.\n\nВерсия " SORVO_VERSION
-                        ".\nСвободная программа: распространяется на условиях GNU GPL "
-                        "версии 3 или более поздней.");
+                        ".\nЛицензия: GNU GPL версии 3 или новее.");
 }
 
 void TAboutF::SpeedButton1Click() {

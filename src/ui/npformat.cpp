@@ -37,8 +37,8 @@ TNpFormatF::TNpFormatF(NpFormatFields fields, QWidget* parent) : QDialog(parent)
   PauseED = AddFormatEdit(edits, QStringLiteral("Во время паузы"), group);
   StopED = AddFormatEdit(edits, QStringLiteral("После остановки"), group);
   ExitED = AddFormatEdit(edits, QStringLiteral("После выхода из программы"), group);
-  edits->addStretch(1);
   edits->addWidget(new QLabel(QStringLiteral("%1 - заголовок"), group));
+  edits->addStretch(1);
 
   Button1 = new QPushButton(QStringLiteral("OK"), this);
   Button1->setDefault(true);

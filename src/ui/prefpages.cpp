@@ -283,17 +283,15 @@ TMiscPrefsFrm::TMiscPrefsFrm(QWidget* parent) : QFrame(parent) {
       Add(layout, new QCheckBox(QStringLiteral("Останавливать перед перемещением"), this), 1000);
   StopOnExitCB = Add(layout, new QCheckBox(QStringLiteral("Останавливать после выхода"), this), 60);
 
-  auto* checkRow = new QHBoxLayout;
-  layout->addLayout(checkRow);
-  RereadCDCB = new QCheckBox(QStringLiteral("Опрашивать компакт диск каждые"), this);
-  SetHelpContext(RereadCDCB, 61);
-  checkRow->addWidget(RereadCDCB);
+  RereadCDCB =
+      Add(layout, new QCheckBox(QStringLiteral("Опрашивать компакт диск каждые"), this), 61);
+  QHBoxLayout* intervalRow = Indented(layout, 18);
   ReReadIntSE = new TWholeSpinBox(this);
   ReReadIntSE->setFixedWidth(64);
   SetHelpContext(ReReadIntSE, 61);
-  checkRow->addWidget(ReReadIntSE);
-  checkRow->addStretch(1);
-  Indented(layout, 18)->addWidget(new QLabel(QStringLiteral("секунд во время простоя"), this));
+  intervalRow->addWidget(ReReadIntSE);
+  intervalRow->addWidget(new QLabel(QStringLiteral("секунд во время простоя"), this));
+  intervalRow->addStretch(1);
 
   auto* scrollRow = new QHBoxLayout;
   layout->addLayout(scrollRow);
