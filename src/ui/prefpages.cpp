@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -58,6 +59,10 @@ QString ChooseNpFile(const QString& folder, const QString& preset, QWidget* pare
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilter(QStringLiteral("Произвольно (*.*)"));
+  // The filter means any file; taken literally here it would hide the names without a dot.
+  if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+    model->setNameFilters({QStringLiteral("*")});
+  }
   if (!folder.isEmpty()) dialog.setDirectory(folder);
   dialog.selectFile(preset);
   while (ExecModal(dialog) == QDialog::Accepted) {
@@ -65,9 +70,11 @@ QString ChooseNpFile(const QString& folder, const QString& preset, QWidget* pare
     if (chosen.isEmpty()) return {};
     const QString path = chosen.front();
     if (QFileInfo::exists(path)) return path;
-    const auto answer = QMessageBox::question(
-        &dialog, dialog.windowTitle(),
-        QStringLiteral("Файл %1 не существует.\nСоздать его?").arg(QFileInfo(path).fileName()));
+    QMessageBox ask(
+        QMessageBox::Question, dialog.windowTitle(),
+        QStringLiteral("Файл %1 не существует.\nСоздать его?").arg(QFileInfo(path).fileName()),
+        QMessageBox::Yes | QMessageBox::No, &dialog);
+    const int answer = ExecModal(ask);
     if (answer == QMessageBox::Yes) return path;
   }
   return {};

@@ -2,14 +2,19 @@
 // context help, the font and file choices and the shell buttons.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHelpEvent>
+#include <QMessageBox>
 #include <QTest>
 #include <limits>
 #include <vector>
 
 #include "support/tempdir.h"
 #include "ui/preff.h"
+#include "ui/prefmodal.h"
 
 namespace sorvo::ui {
 namespace {
@@ -260,6 +265,58 @@ TEST(PrefNpFile, TheChooserStartsAtTheTypedFileAndFillsTheEdit) {
   EXPECT_TRUE(askedFolder.isEmpty()) << "a name that is no file opens where the dialog chooses";
   EXPECT_EQ(missing, askedPreset);
   EXPECT_EQ(missing, page.FNameED->text()) << "cancelled: the edit stays";
+}
+
+TEST(PrefNpFile, TheStandardChooserAsksBeforeTakingANameThatDoesNotExist) {
+  test::TempDir folder;
+  const QString existing = folder.file(QStringLiteral("now.txt"));
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString fresh = folder.file(QStringLiteral("new.txt"));
+  TNpPrefFrm page;
+  page.FNameED->setText(existing);
+
+  // The user picks `pick` in each file dialog (empty: cancels) and answers the question with
+  // No first, then Yes.
+  std::vector<QString> picks;
+  int questions = 0;
+  QStringList filters, listed;
+  QString startFolder;
+  const ModalRunner previous = SetModalRunner([&](QDialog& dialog) {
+    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+      filters = files->nameFilters();
+      if (auto* model = files->findChild<QFileSystemModel*>()) listed = model->nameFilters();
+      startFolder = files->directory().absolutePath();
+      if (picks.empty() || picks.front().isEmpty()) return int{QDialog::Rejected};
+      files->selectFile(picks.front());
+      picks.erase(picks.begin());
+      return int{QDialog::Accepted};
+    }
+    ++questions;
+    return int{questions == 1 ? QMessageBox::No : QMessageBox::Yes};
+  });
+
+  picks = {fresh, fresh};
+  page.Button1Click();
+  EXPECT_EQ(QStringList{QStringLiteral("Произвольно (*.*)")}, filters);
+  EXPECT_EQ(QStringList{QStringLiteral("*")}, listed) << "names without a dot are listed too";
+  EXPECT_EQ(QDir(folder.path()).absolutePath(), startFolder);
+  EXPECT_EQ(2, questions) << "No brings the file dialog back";
+  EXPECT_EQ(fresh, page.FNameED->text());
+  EXPECT_FALSE(QFile::exists(fresh));
+
+  questions = 0;
+  picks = {existing};
+  page.Button1Click();
+  EXPECT_EQ(0, questions) << "an existing file is taken without asking";
+  EXPECT_EQ(existing, page.FNameED->text());
+
+  picks = {QString()};
+  page.Button1Click();
+  EXPECT_EQ(existing, page.FNameED->text());
+  SetModalRunner(previous);
 }
 
 TEST(PrefShell, ButtonsEnableTheirNeighboursAfterEachStep) {
