@@ -52,9 +52,27 @@ QHBoxLayout* Indented(QVBoxLayout* layout, int indent) {
 }
 
 // The standard file chooser of the now-playing page: an open-file dialog that asks before
-// taking a name that does not exist yet. It creates nothing itself.
+// taking a name that does not exist yet, and stays open when the answer is No. It creates
+// nothing itself.
+class TNpFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && !QFileInfo::exists(chosen.front())) {
+      QMessageBox ask(QMessageBox::Question, windowTitle(),
+                      QStringLiteral("Файл %1 не существует.\nСоздать его?")
+                          .arg(QFileInfo(chosen.front()).fileName()),
+                      QMessageBox::Yes | QMessageBox::No, this);
+      if (ExecModal(ask) != QMessageBox::Yes) return;
+    }
+    QFileDialog::accept();
+  }
+};
+
 QString ChooseNpFile(const QString& folder, const QString& preset, QWidget* parent) {
-  QFileDialog dialog(parent);
+  TNpFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -65,19 +83,9 @@ QString ChooseNpFile(const QString& folder, const QString& preset, QWidget* pare
   }
   if (!folder.isEmpty()) dialog.setDirectory(folder);
   dialog.selectFile(preset);
-  while (ExecModal(dialog) == QDialog::Accepted) {
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return {};
-    const QString path = chosen.front();
-    if (QFileInfo::exists(path)) return path;
-    QMessageBox ask(
-        QMessageBox::Question, dialog.windowTitle(),
-        QStringLiteral("Файл %1 не существует.\nСоздать его?").arg(QFileInfo(path).fileName()),
-        QMessageBox::Yes | QMessageBox::No, &dialog);
-    const int answer = ExecModal(ask);
-    if (answer == QMessageBox::Yes) return path;
-  }
-  return {};
+  if (ExecModal(dialog) != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.front();
 }
 
 bool ChoosePlayListFont(QFont& font, QWidget* parent) {

@@ -278,8 +278,8 @@ TEST(PrefNpFile, TheStandardChooserAsksBeforeTakingANameThatDoesNotExist) {
   TNpPrefFrm page;
   page.FNameED->setText(existing);
 
-  // The user picks `pick` in each file dialog (empty: cancels) and answers the question with
-  // No first, then Yes.
+  // In each file dialog the user presses Open on each name of `picks` in turn, until the
+  // dialog closes; no names: the user cancels. The question is answered No first, then Yes.
   std::vector<QString> picks;
   int questions = 0;
   QStringList filters, listed;
@@ -289,10 +289,13 @@ TEST(PrefNpFile, TheStandardChooserAsksBeforeTakingANameThatDoesNotExist) {
       filters = files->nameFilters();
       if (auto* model = files->findChild<QFileSystemModel*>()) listed = model->nameFilters();
       startFolder = files->directory().absolutePath();
-      if (picks.empty() || picks.front().isEmpty()) return int{QDialog::Rejected};
-      files->selectFile(picks.front());
-      picks.erase(picks.begin());
-      return int{QDialog::Accepted};
+      for (const QString& pick : picks) {
+        files->selectFile(pick);
+        static_cast<QDialog*>(files)->accept();  // the Open button
+        if (files->result() == QDialog::Accepted) return int{QDialog::Accepted};
+        EXPECT_EQ(QDir(folder.path()).absolutePath(), files->directory().absolutePath());
+      }
+      return int{QDialog::Rejected};
     }
     ++questions;
     return int{questions == 1 ? QMessageBox::No : QMessageBox::Yes};
@@ -303,7 +306,7 @@ TEST(PrefNpFile, TheStandardChooserAsksBeforeTakingANameThatDoesNotExist) {
   EXPECT_EQ(QStringList{QStringLiteral("Произвольно (*.*)")}, filters);
   EXPECT_EQ(QStringList{QStringLiteral("*")}, listed) << "names without a dot are listed too";
   EXPECT_EQ(QDir(folder.path()).absolutePath(), startFolder);
-  EXPECT_EQ(2, questions) << "No brings the file dialog back";
+  EXPECT_EQ(2, questions) << "after No the file dialog stays open";
   EXPECT_EQ(fresh, page.FNameED->text());
   EXPECT_FALSE(QFile::exists(fresh));
 
@@ -313,7 +316,7 @@ TEST(PrefNpFile, TheStandardChooserAsksBeforeTakingANameThatDoesNotExist) {
   EXPECT_EQ(0, questions) << "an existing file is taken without asking";
   EXPECT_EQ(existing, page.FNameED->text());
 
-  picks = {QString()};
+  picks.clear();
   page.Button1Click();
   EXPECT_EQ(existing, page.FNameED->text());
   SetModalRunner(previous);
