@@ -1,0 +1,342 @@
+#!/usr/bin/env python3
+"""Measures the player beside its references and prints each figure with min/median/max.
+
+Rounds are interleaved (player, aplay, bare window, ...) so that a drift of the shared machine
+touches both sides of a ratio alike; every ratio is taken within one round.
+"""
+import argparse
+import mmap
+import os
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+PAGE = os.sysconf("SC_PAGE_SIZE")
+
+
+def cpu_seconds(pid):
+    """Time on a CPU of every thread now alive in the process, to the nanosecond."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return total / 1e9
+
+
+def switches(pid):
+    """Context switches of every thread now alive in the process: each is a wake-up."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return total
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/statm") as f:
+        return int(f.read().split()[1]) * PAGE / 1e6
+
+
+class Trace:
+    """The PCM writes a preloaded pcmtrace noted."""
+
+    def __init__(self, path):
+        self.path = path
+        if os.path.exists(path):
+            os.unlink(path)
+
+    def entries(self):
+        if not os.path.exists(self.path) or os.path.getsize(self.path) < 64:
+            return []
+        with open(self.path, "rb") as f:
+            m = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
+            count = struct.unpack_from("Q", m, 0)[0]
+            out = [struct.unpack_from("qii", m, 64 + 16 * i) for i in range(count)]
+            m.close()
+        return out
+
+    def wait_after(self, ns, timeout=5.0):
+        """The first write at or after ns, waiting for it."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for e in self.entries():
+                if e[0] >= ns:
+                    return e
+            time.sleep(0.001)
+        return None
+
+
+class XAgent:
+    def __init__(self, path, env):
+        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                  env=env)
+
+    def ask(self, line):
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+        return self.p.stdout.readline().split()
+
+    def spawn(self, argv):
+        answer = self.ask("spawn " + "\t".join(argv))
+        if answer[0] != "mapped":
+            raise RuntimeError(f"{argv[0]} showed no window")
+        return float(answer[1]), int(answer[2])
+
+    def key(self, name):
+        return int(self.ask("key " + name)[1])
+
+    def close(self):
+        return float(self.ask("close")[1])
+
+    def kill(self):
+        self.ask("kill")
+
+
+class Measure:
+    """CPU, wake-ups and the sound server's CPU over a span of playing."""
+
+    def __init__(self, pid, server_pid):
+        self.pid, self.server = pid, server_pid
+        self.t = time.monotonic()
+        self.cpu, self.sw, self.scpu = cpu_seconds(pid), switches(pid), cpu_seconds(server_pid)
+
+    def end(self, server_idle_per_s):
+        dt = time.monotonic() - self.t
+        return {
+            "cpu_ms_per_min": (cpu_seconds(self.pid) - self.cpu) / dt * 60e3,
+            "wakeups_per_s": (switches(self.pid) - self.sw) / dt,
+            "server_ms_per_min": max(0.0, (cpu_seconds(self.server) - self.scpu) / dt
+                                     - server_idle_per_s) * 60e3,
+            "rss_mb": rss_mb(self.pid),
+        }
+
+
+def write_profile(entries, t0, t1):
+    span = [e for e in entries if t0 <= e[0] < t1 and e[2] > 0]
+    seconds = (t1 - t0) / 1e9
+    if not span:
+        return 0.0, 0
+    return len(span) / seconds, statistics.median(e[2] for e in span)
+
+
+def log(*what):
+    print(*what, file=sys.stderr, flush=True)
+
+
+def player_round(args, agent, env, server, idle, rnd):
+    out = {}
+    config = tempfile.mkdtemp(prefix="cfg", dir=args.tmp)
+    trace = Trace(os.path.join(args.tmp, f"player{rnd}.trace"))
+    penv = dict(env, XDG_CONFIG_HOME=config, PCMTRACE_FILE=trace.path,
+                LD_PRELOAD=args.pcmtrace, SORVOCDPLAYER_ALSA_DEVICE="pulse",
+                SORVOCDPLAYER_DRIVES=f"E:={args.disc}")
+    extra = {k: v for k, v in penv.items() if env.get(k) != v}
+    out["map_ms"], pid = agent.spawn([f"{k}={v}" for k, v in extra.items()] +
+                                     [args.player])
+    log("player mapped", out["map_ms"])
+    time.sleep(args.settle)
+    sent = agent.key("x")
+    first = trace.wait_after(sent)
+    out["first_play_ms"] = (first[0] - sent) / 1e6 if first else float("nan")
+    time.sleep(args.warmup)
+    m = Measure(pid, server)
+    t0 = time.monotonic_ns()
+    time.sleep(args.seconds)
+    t1 = time.monotonic_ns()
+    out.update(m.end(idle))
+    out["writes_per_s"], out["write_frames"] = write_profile(trace.entries(), t0, t1)
+    later = []
+    for _ in range(args.replays):
+        agent.key("v")
+        time.sleep(0.4)
+        sent = agent.key("x")
+        first = trace.wait_after(sent)
+        later.append((first[0] - sent) / 1e6 if first else float("nan"))
+        time.sleep(0.6)
+    out["later_play_ms"] = statistics.median(later)
+    log("player played", later)
+    handovers = []
+    for _ in range(3):
+        t = time.perf_counter()
+        subprocess.run([args.player, "/PLAY", "E:\\Track02.cda"], env=penv,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        handovers.append((time.perf_counter() - t) * 1e3)
+        time.sleep(0.3)
+    out["handover_ms"] = statistics.median(handovers)
+    time.sleep(0.5)
+    out["close_ms"] = agent.close()
+    shutil.rmtree(config, ignore_errors=True)
+    return out
+
+
+def aplay_round(args, env, server, idle, rnd):
+    trace = Trace(os.path.join(args.tmp, f"aplay{rnd}.trace"))
+    aenv = dict(env, PCMTRACE_FILE=trace.path, LD_PRELOAD=args.pcmtrace)
+    start = time.monotonic_ns()
+    p = subprocess.Popen(["aplay", "-q", "-D", "pulse", "-f", "cd", args.disc.replace(".cue", ".bin")],
+                         env=aenv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    first = trace.wait_after(start)
+    out = {"first_play_ms": (first[0] - start) / 1e6 if first else float("nan")}
+    time.sleep(args.warmup)
+    m = Measure(p.pid, server)
+    t0 = time.monotonic_ns()
+    time.sleep(args.seconds)
+    t1 = time.monotonic_ns()
+    out.update(m.end(idle))
+    out["writes_per_s"], out["write_frames"] = write_profile(trace.entries(), t0, t1)
+    p.send_signal(signal.SIGTERM)
+    p.wait()
+    return out
+
+
+def bare_round(args, agent):
+    out = {}
+    out["map_ms"], pid = agent.spawn([args.bare])
+    time.sleep(args.settle)
+    out["rss_mb"] = rss_mb(pid)
+    out["close_ms"] = agent.close()
+    apps = []
+    for _ in range(3):
+        t = time.perf_counter()
+        subprocess.run([args.bare, "--app-only"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
+        apps.append((time.perf_counter() - t) * 1e3)
+    out["app_ms"] = statistics.median(apps)
+    return out
+
+
+def server_idle(server, seconds=3.0):
+    c = cpu_seconds(server)
+    time.sleep(seconds)
+    return (cpu_seconds(server) - c) / seconds
+
+
+FIGURES = [
+    # label, player key, reference label, reference side, reference key, goal
+    ("CPU per minute of play, ms", "cpu_ms_per_min", "aplay", "aplay", "cpu_ms_per_min", "<= 1.2x"),
+    ("sound-server CPU per minute, ms", "server_ms_per_min", "aplay", "aplay",
+     "server_ms_per_min", "<= 1.2x"),
+    ("wake-ups while playing, /s", "wakeups_per_s", "aplay", "aplay", "wakeups_per_s", "<= 1.5x"),
+    ("start -> window mapped, ms", "map_ms", "bare Qt window", "bare", "map_ms", "<= 1.3x"),
+    ("later start handing over /PLAY, ms", "handover_ms", "QApplication alone", "bare", "app_ms",
+     "<= 0.3x"),
+    ("close request -> process gone, ms", "close_ms", "bare Qt window", "bare", "close_ms",
+     "<= 1.3x"),
+    ("memory while playing (RSS), MB", "rss_mb", "bare Qt window", "bare", "rss_mb", "<= 1.3x"),
+    ("Play -> first write, first play, ms", "first_play_ms", "aplay from start", "aplay",
+     "first_play_ms", "<= 10 ms"),
+    ("Play -> first write, later plays, ms", "later_play_ms", "aplay from start", "aplay",
+     "first_play_ms", "<= 10 ms"),
+    ("PCM writes per second", "writes_per_s", "aplay", "aplay", "writes_per_s", "profile"),
+    ("frames per PCM write (median)", "write_frames", "aplay", "aplay", "write_frames", "profile"),
+]
+
+
+def spread(values):
+    v = sorted(x for x in values if x == x)
+    if not v:
+        return "n/a"
+    return f"{v[0]:8.1f} {statistics.median(v):8.1f} {v[-1]:8.1f}"
+
+
+def report(rounds):
+    print()
+    print(f"{'figure':38} {'player min/med/max':>26}   {'reference':18} {'min/med/max':>26}"
+          f"   {'ratio min/med/max':>26}  goal")
+    for label, key, ref_label, side, ref_key, goal in FIGURES:
+        mine = [r["player"][key] for r in rounds]
+        refs = [r[side][ref_key] for r in rounds]
+        ratios = [a / b for a, b in zip(mine, refs) if b and a == a and b == b]
+        print(f"{label:38} {spread(mine):>26}   {ref_label:18} {spread(refs):>26}   "
+              f"{spread(ratios) if ratios else 'n/a':>26}  {goal}")
+
+
+def start_server(tmp):
+    script = os.path.join(tmp, "pa.script")
+    socket = os.path.join(tmp, "native")
+    with open(script, "w") as f:
+        f.write("load-module module-null-sink sink_name=benchnull\n"
+                f"load-module module-native-protocol-unix auth-anonymous=1 socket={socket}\n"
+                "load-module module-suspend-on-idle timeout=1\n"
+                "set-default-sink benchnull\n")
+    run = os.path.join(tmp, "run")
+    os.makedirs(run, exist_ok=True)
+    env = dict(os.environ, HOME=tmp, XDG_RUNTIME_DIR=run, PULSE_RUNTIME_PATH=run)
+    server = subprocess.Popen(
+        ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--realtime=no",
+         "--high-priority=no", "--log-level=error", "-F", script],
+        env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(tmp, "pa.log"), "w"))
+    for _ in range(100):
+        if os.path.exists(socket):
+            break
+        time.sleep(0.05)
+    else:
+        raise RuntimeError("the private PulseAudio did not start; see " + tmp + "/pa.log")
+    return server, f"unix:{socket}"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(here)
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--player", default=os.path.join(root, "build", "sorvocdplayer"))
+    ap.add_argument("--disc", default=os.path.join(root, "build", "demodisc.cue"))
+    ap.add_argument("--helpers", default=os.path.join(root, "build", "bench"))
+    ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--seconds", type=float, default=20, help="measured play per round")
+    ap.add_argument("--warmup", type=float, default=2)
+    ap.add_argument("--settle", type=float, default=1.5)
+    ap.add_argument("--replays", type=int, default=3)
+    ap.add_argument("--display", default=":" + str(40 + os.getpid() % 50))
+    args = ap.parse_args()
+    args.player, args.disc = os.path.abspath(args.player), os.path.abspath(args.disc)
+    args.bare = os.path.join(args.helpers, "barewindow")
+    args.pcmtrace = os.path.join(args.helpers, "libpcmtrace.so")
+    args.tmp = tempfile.mkdtemp(prefix="sorvo-bench.")
+
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x1024x24", "-nolisten",
+                             "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    server, pulse = start_server(args.tmp)
+    env = dict(os.environ, DISPLAY=args.display, PULSE_SERVER=pulse, HOME=args.tmp,
+               XDG_RUNTIME_DIR=os.path.join(args.tmp, "run"), QT_QPA_PLATFORM="xcb")
+    env.pop("SESSION_MANAGER", None)
+    agent = XAgent(os.path.join(args.helpers, "xagent"), env)
+    rounds = []
+    try:
+        for rnd in range(args.rounds):
+            idle = server_idle(server.pid)
+            r = {"player": player_round(args, agent, env, server.pid, idle, rnd)}
+            r["aplay"] = aplay_round(args, env, server.pid, idle, rnd)
+            r["bare"] = bare_round(args, agent)
+            rounds.append(r)
+            print(f"round {rnd + 1}/{args.rounds}: " + ", ".join(
+                f"{k} {v:.1f}" for k, v in r["player"].items()), flush=True)
+    finally:
+        agent.p.stdin.close()
+        agent.p.wait()
+        server.terminate()
+        server.wait()
+        xvfb.terminate()
+        xvfb.wait()
+    print(f"\n{args.rounds} interleaved rounds; {args.seconds:g} s of play measured per round; "
+          f"player {args.player}")
+    report(rounds)
+    shutil.rmtree(args.tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
