@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 SORVO_PACKAGES+=(pulseaudio libasound2-plugins alsa-utils xvfb libx11-dev libxtst-dev python3)
 sorvo_install_deps
-sorvo_build build
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --target sorvocdplayer demodisc_image
 cmake -S bench -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/bench
 exec python3 bench/bench.py "$@"
