@@ -16,8 +16,10 @@ namespace {
 
 constexpr unsigned kRate = 44100;
 constexpr unsigned kChannels = 2;
-// Enough to ride out a busy desktop; the reported position subtracts it, so it costs no accuracy.
-constexpr unsigned kLatencyUs = 250000;
+// Enough to ride out a busy desktop; the reported position subtracts it, so it costs no accuracy,
+// and stop and pause drop it, so they stay immediate. Its periods (a quarter each) are what one
+// write hands over.
+constexpr unsigned kLatencyUs = 500000;
 
 thread_local std::string lastAlsaMessage;
 
@@ -70,16 +72,24 @@ std::unique_ptr<AlsaSink> AlsaSink::Open(const std::string& device, std::string&
     snd_pcm_close(pcm);
     return nullptr;
   }
+  snd_pcm_uframes_t bufferFrames = 0;
+  snd_pcm_uframes_t periodFrames = 0;
+  if (snd_pcm_get_params(pcm, &bufferFrames, &periodFrames) < 0 || periodFrames == 0 ||
+      bufferFrames < periodFrames) {
+    periodFrames = bufferFrames = 1024;
+  }
   const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd < 0) {
     error = "no event for the sound output";
     snd_pcm_close(pcm);
     return nullptr;
   }
-  return std::unique_ptr<AlsaSink>(new AlsaSink(pcm, wakeFd));
+  return std::unique_ptr<AlsaSink>(
+      new AlsaSink(pcm, wakeFd, static_cast<long>(periodFrames), static_cast<long>(bufferFrames)));
 }
 
-AlsaSink::AlsaSink(snd_pcm_t* pcm, int wakeFd) : pcm_(pcm), wakeFd_(wakeFd) {}
+AlsaSink::AlsaSink(snd_pcm_t* pcm, int wakeFd, long periodFrames, long bufferFrames)
+    : pcm_(pcm), wakeFd_(wakeFd), periodFrames_(periodFrames), bufferFrames_(bufferFrames) {}
 
 AlsaSink::~AlsaSink() {
   // Dropping silences the output at once, which is what pause and stop want.
@@ -95,6 +105,12 @@ bool AlsaSink::Recover(int error) {
 }
 
 long AlsaSink::Write(const std::int16_t* samples, long frames) {
+  // Wait for room for everything offered (a period, from the play), not for the first frames
+  // of room: many small writes cost the sound library and the server far more than a few whole
+  // ones. Should the PCM say it wants data while it has less room than that, take what it has,
+  // so a plugin with another wake-up level cannot make this loop spin.
+  const snd_pcm_sframes_t wanted = std::min(frames, bufferFrames_);
+  bool pcmReady = false;
   while (!interrupted_) {
     {
       const std::lock_guard lock(mutex_);
@@ -103,11 +119,11 @@ long AlsaSink::Write(const std::int16_t* samples, long frames) {
         if (!Recover(static_cast<int>(avail))) return -1;
         continue;
       }
-      if (avail == 0 && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
-        // A full buffer that has not started (start threshold above the buffer): start it.
+      if (avail < wanted && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
+        // A buffer that fills without reaching the start threshold: start it.
         snd_pcm_start(pcm_);
       }
-      if (avail > 0) {
+      if (avail >= wanted || (pcmReady && avail > 0)) {
         const snd_pcm_sframes_t n = snd_pcm_writei(
             pcm_, samples, static_cast<snd_pcm_uframes_t>(std::min<long>(avail, frames)));
         if (n == -EAGAIN) {
@@ -121,7 +137,7 @@ long AlsaSink::Write(const std::int16_t* samples, long frames) {
         }
       }
     }
-    Wait(-1, true);
+    pcmReady = Wait(-1, true);
   }
   return 0;
 }
@@ -171,7 +187,19 @@ void AlsaSink::Interrupt() {
   [[maybe_unused]] const auto ignored = write(wakeFd_, &one, sizeof one);
 }
 
-void AlsaSink::Wait(int timeoutMs, bool forRoom) {
+bool AlsaSink::Restart() {
+  const std::lock_guard lock(mutex_);
+  snd_pcm_drop(pcm_);
+  if (snd_pcm_prepare(pcm_) < 0) return false;
+  eventfd_t pending = 0;
+  [[maybe_unused]] const auto ignored = read(wakeFd_, &pending, sizeof pending);
+  written_ = 0;
+  played_ = 0;
+  interrupted_ = false;
+  return true;
+}
+
+bool AlsaSink::Wait(int timeoutMs, bool forRoom) {
   std::vector<pollfd> fds(1);
   fds[0] = {wakeFd_, POLLIN, 0};
   int pcmCount = 0;
@@ -186,12 +214,13 @@ void AlsaSink::Wait(int timeoutMs, bool forRoom) {
   // Without descriptors to wait on, look again shortly.
   if (forRoom && pcmCount <= 0) timeoutMs = 10;
   poll(fds.data(), 1 + static_cast<nfds_t>(std::max(pcmCount, 0)), timeoutMs);
+  unsigned short revents = 0;
   if (pcmCount > 0) {
     const std::lock_guard lock(mutex_);
-    unsigned short revents = 0;
     snd_pcm_poll_descriptors_revents(pcm_, fds.data() + 1, static_cast<unsigned>(pcmCount),
                                      &revents);
   }
+  return (revents & POLLOUT) != 0;
 }
 
 AudioSinkFactory AlsaSinks() {

@@ -1,7 +1,9 @@
 #pragma once
 // Sound output through an ALSA PCM (on a desktop the "default" PCM reaches PipeWire or
 // PulseAudio). The PCM is opened non-blocking: the output thread waits in poll() together with
-// an event that Interrupt() raises, so a stop never waits for the sound card.
+// an event that Interrupt() raises, so a stop never waits for the sound card. Sound goes out in
+// whole periods: a write waits until the PCM has room for all it is given, so the output thread,
+// the sound library and the sound server each wake once a period.
 #include <alsa/asoundlib.h>
 
 #include <atomic>
@@ -29,20 +31,25 @@ class AlsaSink final : public AudioSink {
   AlsaSink(const AlsaSink&) = delete;
   AlsaSink& operator=(const AlsaSink&) = delete;
 
+  long PeriodFrames() const override { return periodFrames_; }
   long Write(const std::int16_t* samples, long frames) override;
   bool WaitPlayedOut() override;
   std::int64_t Played() override;
   void Interrupt() override;
+  bool Restart() override;
 
  private:
-  AlsaSink(snd_pcm_t* pcm, int wakeFd);
+  AlsaSink(snd_pcm_t* pcm, int wakeFd, long periodFrames, long bufferFrames);
   // Brings the PCM back after an underrun or a suspend; false when it cannot go on.
   bool Recover(int error);
   // Sleeps until the PCM wants data, Interrupt() is called, or timeoutMs passes (-1: no limit).
-  void Wait(int timeoutMs, bool forRoom);
+  // True when the PCM said it wants data.
+  bool Wait(int timeoutMs, bool forRoom);
 
   snd_pcm_t* pcm_;
-  int wakeFd_;        // eventfd raised by Interrupt()
+  int wakeFd_;  // eventfd raised by Interrupt()
+  const long periodFrames_;
+  const long bufferFrames_;
   std::mutex mutex_;  // every snd_pcm call; never held while waiting
   std::atomic<bool> interrupted_{false};
   std::int64_t written_ = 0;

@@ -7,11 +7,14 @@
 
 namespace sorvo::audio {
 
-// One opened sound output for one play. Write and WaitPlayedOut are called from the play's
-// output thread; Played and Interrupt from any thread.
+// One opened sound output, for one play or, where Restart allows, for every play of a disc.
+// Write and WaitPlayedOut are called from the play's output thread; Played and Interrupt from
+// any thread; Restart only while no play uses the output.
 class AudioSink {
  public:
   virtual ~AudioSink() = default;
+  // The frames the output takes at a time: writes of this size wake it least often.
+  virtual long PeriodFrames() const { return 4096; }
   // Hands frames over, waiting while the output has no room. Returns the number of frames
   // taken (fewer than offered, possibly 0, after Interrupt), or -1 when the output failed.
   virtual long Write(const std::int16_t* samples, long frames) = 0;
@@ -21,6 +24,10 @@ class AudioSink {
   virtual std::int64_t Played() = 0;
   // Makes a waiting Write or WaitPlayedOut return at once, and every later one too.
   virtual void Interrupt() = 0;
+  // Silences what is still queued and makes the output ready for a new play: Played() counts
+  // from 0 again and Interrupt() is undone. False when this output cannot play again; it is then
+  // closed and a new one opened.
+  virtual bool Restart() { return false; }
 };
 
 // Opens the output for a new play; null with a reason when it cannot be opened.

@@ -10,7 +10,6 @@ namespace {
 constexpr int kSectorsPerRead = 8;
 // Two seconds of audio between the disc and the output ride out a slow read or a re-read.
 constexpr std::size_t kRingFrames = 2 * kFramesPerSecond;
-constexpr std::size_t kOutputChunkFrames = 2048;
 
 }  // namespace
 
@@ -27,14 +26,27 @@ AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayo
 }
 
 AudioPlayback::~AudioPlayback() {
-  stopping_ = true;
-  ring_.Cancel();
-  sink_->Interrupt();
-  reader_thread_.join();
-  output_thread_.join();
+  Stop();
+}
+
+std::unique_ptr<audio::AudioSink> AudioPlayback::Stop() {
+  if (reader_thread_.joinable() || output_thread_.joinable()) {
+    stopping_ = true;
+    ring_.Cancel();
+    sink_->Interrupt();
+    reader_thread_.join();
+    output_thread_.join();
+  }
+  const std::lock_guard lock(mutex_);
+  if (sink_) {
+    stoppedFrame_ = std::min(startFrame_ + sink_->Played(), layout_.leadOutLba * kFramesPerSector);
+  }
+  return std::move(sink_);
 }
 
 std::int64_t AudioPlayback::PlayedFrame() const {
+  const std::lock_guard lock(mutex_);
+  if (!sink_) return stoppedFrame_;
   return std::min(startFrame_ + sink_->Played(), layout_.leadOutLba * kFramesPerSector);
 }
 
@@ -81,10 +93,12 @@ void AudioPlayback::ReadLoop() {
 }
 
 void AudioPlayback::OutputLoop() {
-  std::vector<std::int16_t> samples(kOutputChunkFrames * 2);
+  // Whole periods of the output, so that each write fills one and the output sleeps between.
+  const std::size_t period = static_cast<std::size_t>(std::max(sink_->PeriodFrames(), 1L));
+  std::vector<std::int16_t> samples(period * 2);
   bool failed = false;
   for (;;) {
-    const std::size_t frames = ring_.Pop(samples.data(), kOutputChunkFrames);
+    const std::size_t frames = ring_.Pop(samples.data(), period);
     if (frames == 0) break;
     std::size_t done = 0;
     while (done < frames && !stopping_) {

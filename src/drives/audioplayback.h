@@ -34,6 +34,9 @@ class AudioPlayback {
   std::string Error() const;
   // When the first frames were handed to the output (for measurements).
   std::optional<std::chrono::steady_clock::time_point> FirstOutput() const;
+  // Stops the play at once, as destroying it does, and hands back its sound output (interrupted:
+  // Restart() it before another play). Nothing is played after this.
+  std::unique_ptr<audio::AudioSink> Stop();
 
  private:
   void ReadLoop();
@@ -47,8 +50,9 @@ class AudioPlayback {
   audio::AudioRing ring_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> ended_{false};
-  mutable std::mutex mutex_;  // error_ and firstOutput_
+  mutable std::mutex mutex_;  // error_, firstOutput_, sink_ leaving and stoppedFrame_
   std::string error_;
+  std::int64_t stoppedFrame_ = 0;  // the position once Stop() handed the output back
   std::optional<std::chrono::steady_clock::time_point> firstOutput_;
   std::thread reader_thread_;
   std::thread output_thread_;

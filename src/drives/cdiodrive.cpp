@@ -7,11 +7,12 @@ namespace sorvo::drives {
 
 CdioDrive::CdioDrive(std::unique_ptr<DiscSource> source, std::string name,
                      audio::AudioSinkFactory sinks)
-    : source_(std::move(source)), name_(std::move(name)), sinks_(std::move(sinks)) {}
+    : source_(std::move(source)), name_(std::move(name)), output_(std::move(sinks)) {}
 
 CdioDrive::~CdioDrive() {
   const std::lock_guard lock(mutex_);
   play_.reset();
+  output_.Release();
 }
 
 std::optional<std::chrono::steady_clock::duration> CdioDrive::LastStartLatency() const {
@@ -33,9 +34,13 @@ void CdioDrive::CloseEndedPlay() {
 
 void CdioDrive::EndPlay() {
   if (!play_) return;
+  // The output goes silent at once (Restart drops what it still holds) and waits for the next
+  // play; the position is the frame heard last.
+  auto sink = play_->Stop();
   frame_ = play_->PlayedFrame();
   if (const auto first = play_->FirstOutput()) startLatency_ = *first - playRequested_;
   play_.reset();
+  output_.GiveBack(std::move(sink));
 }
 
 std::shared_ptr<CdioMedium> CdioDrive::Medium() {
@@ -48,6 +53,11 @@ std::shared_ptr<CdioMedium> CdioDrive::Medium() {
     medium_ = std::move(current);
     state_ = State::Stopped;
     frame_ = medium_ ? medium_->Layout().FirstLba() * kFramesPerSector : 0;
+  }
+  if (medium_) {
+    output_.Prepare();
+  } else {
+    output_.Release();
   }
   return medium_;
 }
@@ -104,7 +114,7 @@ MCIERROR CdioDrive::Play() {
   playRequested_ = std::chrono::steady_clock::now();
   startLatency_.reset();
   std::string error;
-  auto sink = sinks_(error);
+  auto sink = output_.Take(error);
   if (!sink) {
     std::cerr << "sorvocdplayer: " << name_ << ": " << error << "\n";
     return MCIERR_AUDIO_OUTPUT;

@@ -2,6 +2,7 @@
 // The drive that plays real audio: a disc image or a CD drive of the machine, played digitally
 // through the sound output. Requests answer from the drive's own state while it plays, so the
 // window thread never waits for a disc read; play, pause, stop and seek start or end a play.
+// While a disc is in the drive its sound output stays open, so a play sounds at once.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "drives/audioplayback.h"
 #include "drives/cdaudiodriver.h"
 #include "drives/cdiosource.h"
+#include "drives/readyoutput.h"
 
 namespace sorvo::drives {
 
@@ -52,7 +54,7 @@ class CdioDrive final : public CdAudioDriver {
   mutable std::mutex mutex_;
   const std::unique_ptr<DiscSource> source_;
   const std::string name_;
-  const audio::AudioSinkFactory sinks_;
+  ReadyOutput output_;  // open while a disc is in the drive
   std::shared_ptr<CdioMedium> medium_;
   std::unique_ptr<AudioPlayback> play_;
   State state_ = State::Stopped;

@@ -40,7 +40,8 @@ bool WaitUntil(const std::function<bool()>& condition) {
 }
 
 // A sound output whose playing the test decides: it takes up to `room` frames beyond those
-// played and keeps everything it was given.
+// played and keeps everything it was given. A restartable one serves several plays; a restart
+// forgets what the last play gave it.
 struct ManualOutput {
   std::mutex mutex;
   std::condition_variable changed;
@@ -48,6 +49,9 @@ struct ManualOutput {
   std::int64_t played = 0;
   std::int64_t room = 44100;
   bool interrupted = false;
+  bool restartable = false;
+  int restarts = 0;
+  bool closed = false;
 
   std::int64_t Written() const { return static_cast<std::int64_t>(received.size() / 2); }
 };
@@ -55,6 +59,21 @@ struct ManualOutput {
 class ManualSink final : public audio::AudioSink {
  public:
   explicit ManualSink(std::shared_ptr<ManualOutput> out) : out_(std::move(out)) {}
+  ~ManualSink() override {
+    const std::lock_guard lock(out_->mutex);
+    out_->closed = true;
+  }
+  ManualSink(const ManualSink&) = delete;
+  ManualSink& operator=(const ManualSink&) = delete;
+  bool Restart() override {
+    const std::lock_guard lock(out_->mutex);
+    if (!out_->restartable) return false;
+    out_->received.clear();
+    out_->played = 0;
+    out_->interrupted = false;
+    ++out_->restarts;
+    return true;
+  }
   long Write(const std::int16_t* samples, long frames) override {
     std::unique_lock lock(out_->mutex);
     out_->changed.wait(
@@ -117,18 +136,22 @@ class RealDriveTest : public ::testing::Test {
     ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_TIME_FORMAT, &set), 0u);
   }
 
-  // Opens an image played into a manual output; each play makes a new one.
-  void OpenManual(const TestImage& image) { OpenManual(Write(image)); }
-  void OpenManual(const std::string& path) {
+  // Opens an image played into manual outputs; a play makes a new one unless they restart.
+  void OpenManual(const TestImage& image, bool restartable = false) {
+    OpenManual(Write(image), restartable);
+  }
+  void OpenManual(const std::string& path, bool restartable = false) {
     std::string error;
     auto medium = OpenImageMedium(path, error);
     ASSERT_TRUE(medium) << error;
-    Open(std::make_shared<CdioDrive>(std::make_unique<ImageSource>(path, std::move(medium)), path,
-                                     [this](std::string&) -> std::unique_ptr<audio::AudioSink> {
-                                       const std::lock_guard lock(outputsMutex_);
-                                       outputs_.push_back(std::make_shared<ManualOutput>());
-                                       return std::make_unique<ManualSink>(outputs_.back());
-                                     }));
+    Open(std::make_shared<CdioDrive>(
+        std::make_unique<ImageSource>(path, std::move(medium)), path,
+        [this, restartable](std::string&) -> std::unique_ptr<audio::AudioSink> {
+          const std::lock_guard lock(outputsMutex_);
+          outputs_.push_back(std::make_shared<ManualOutput>());
+          outputs_.back()->restartable = restartable;
+          return std::make_unique<ManualSink>(outputs_.back());
+        }));
   }
 
   std::shared_ptr<ManualOutput> Output(std::size_t index) {
@@ -332,6 +355,64 @@ TEST_F(RealDriveTest, PositionIsWhatThOutputHasPlayedAndPauseKeepsIt) {
   EXPECT_EQ(Status(MCI_STATUS_POSITION), 3133u);
 }
 
+TEST_F(RealDriveTest, OneOutputOpenedAheadServesEveryPlayOfTheDiscAndClosesWithoutIt) {
+  OpenManual(ThreeTones(), true);
+  // A disc in the drive: its output is opened before anyone presses Play.
+  ASSERT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), 1u);
+  ASSERT_TRUE(WaitUntil([&] { return Output(0) != nullptr; }));
+  auto out = Output(0);
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() == out->room;
+  }));
+  {
+    const std::lock_guard lock(out->mutex);
+    out->played = 22050;
+  }
+  ASSERT_EQ(Send(MCI_PAUSE), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2500u);
+
+  // The next play goes to the same output, restarted: it counts from the frame heard last.
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() >= 100;
+  }));
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2500u);
+  {
+    const std::lock_guard lock(out->mutex);
+    EXPECT_EQ(out->restarts, 1);
+    EXPECT_FALSE(out->closed);
+    EXPECT_EQ(out->received[0], ToneSample(441, 22050));
+    out->played = 4410;
+  }
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2600u);
+  ASSERT_EQ(SeekTo(Status(MCI_STATUS_POSITION, 2)), 0u);
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() >= 100;
+  }));
+  {
+    const std::lock_guard lock(out->mutex);
+    EXPECT_EQ(out->restarts, 2);
+    EXPECT_EQ(out->received[2], ToneSample(882, 1));
+  }
+  EXPECT_EQ(Output(1), nullptr);
+
+  // Without a disc the sound device is left to others; a disc put in opens one again.
+  ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_DOOR_OPEN | MCI_WAIT), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), 0u);
+  {
+    const std::lock_guard lock(out->mutex);
+    EXPECT_TRUE(out->closed);
+  }
+  ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_DOOR_CLOSED | MCI_WAIT), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), 1u);
+  EXPECT_TRUE(WaitUntil([&] { return Output(1) != nullptr; }));
+}
+
 TEST_F(RealDriveTest, SeekEndsThePlayAndTheNextPlayStartsInTheTargetTrack) {
   OpenManual(ThreeTones());
   ASSERT_EQ(Send(MCI_PLAY), 0u);
@@ -473,6 +554,23 @@ TEST_F(AlsaPlayTest, PlayFromASeekStartsWithThatTrack) {
   const std::vector<std::int16_t> samples = Played();
   ASSERT_EQ(samples.size() / 2, 150u * 588u);
   EXPECT_NEAR(ToneFrequency(samples.data(), samples.size() / 2), 1764, 10);
+}
+
+TEST_F(AlsaPlayTest, TheOutputKeptFromTheLastPlayPlaysAgain) {
+  std::string error;
+  Open(OpenImageDrive(Write(ThreeTones()), error));
+  const std::uint32_t track3 = Status(MCI_STATUS_POSITION, 3);
+  for (int play = 0; play < 2; ++play) {
+    ASSERT_EQ(SeekTo(track3), 0u);
+    ASSERT_EQ(Send(MCI_PLAY), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Status(MCI_STATUS_MODE) == MCI_MODE_STOP; }));
+    EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u + Status(MCI_STATUS_LENGTH));
+  }
+  // One output, restarted: the file has the third track twice.
+  const std::vector<std::int16_t> samples = Played();
+  ASSERT_EQ(samples.size() / 2, 2u * 150u * 588u);
+  EXPECT_NEAR(ToneFrequency(samples.data(), 150 * 588), 1764, 10);
+  EXPECT_EQ(samples[150 * 588 * 2 + 2], ToneSample(1764, 1));
 }
 
 TEST_F(AlsaPlayTest, APlayWithoutSoundOutputFailsWithATextSayingSo) {
