@@ -107,34 +107,39 @@ bool AlsaSink::Recover(int error) {
 long AlsaSink::Write(const std::int16_t* samples, long frames) {
   // Wait for room for everything offered (a period, from the play), not for the first frames
   // of room: many small writes cost the sound library and the server far more than a few whole
-  // ones. Should the PCM say it wants data while it has less room than that, take what it has,
-  // so a plugin with another wake-up level cannot make this loop spin.
+  // ones. Once poll() says the PCM wants data (its wake-up level is a period) the write goes
+  // straight in; should a plugin wake earlier, the write takes what fits rather than spin.
   const snd_pcm_sframes_t wanted = std::min(frames, bufferFrames_);
   bool pcmReady = false;
   while (!interrupted_) {
     {
       const std::lock_guard lock(mutex_);
-      snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
-      if (avail < 0) {
-        if (!Recover(static_cast<int>(avail))) return -1;
-        continue;
-      }
-      if (avail < wanted && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
-        // A buffer that fills without reaching the start threshold: start it.
-        snd_pcm_start(pcm_);
-      }
-      if (avail >= wanted || (pcmReady && avail > 0)) {
-        const snd_pcm_sframes_t n = snd_pcm_writei(
-            pcm_, samples, static_cast<snd_pcm_uframes_t>(std::min<long>(avail, frames)));
-        if (n == -EAGAIN) {
-          // Room went away between the two calls; wait below.
-        } else if (n < 0) {
-          if (!Recover(static_cast<int>(n))) return -1;
+      if (!pcmReady) {
+        const snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+        if (avail < 0) {
+          if (!Recover(static_cast<int>(avail))) return -1;
           continue;
-        } else {
+        }
+        if (avail >= wanted) {
+          pcmReady = true;
+        } else if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
+          // A buffer that fills without reaching the start threshold: start it.
+          snd_pcm_start(pcm_);
+        }
+      }
+      if (pcmReady) {
+        const snd_pcm_sframes_t n =
+            snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(frames));
+        if (n > 0) {
           written_ += n;
           return static_cast<long>(n);
         }
+        if (n < 0 && n != -EAGAIN) {
+          if (!Recover(static_cast<int>(n))) return -1;
+          pcmReady = false;
+          continue;
+        }
+        // No room after all: wait below.
       }
     }
     pcmReady = Wait(-1, true);
@@ -200,25 +205,30 @@ bool AlsaSink::Restart() {
 }
 
 bool AlsaSink::Wait(int timeoutMs, bool forRoom) {
-  std::vector<pollfd> fds(1);
-  fds[0] = {wakeFd_, POLLIN, 0};
-  int pcmCount = 0;
-  if (forRoom) {
+  // The PCM's descriptors stay the same while it is open: taken once, at the first wait.
+  if (forRoom && !pollFdsKnown_) {
     const std::lock_guard lock(mutex_);
-    pcmCount = snd_pcm_poll_descriptors_count(pcm_);
-    if (pcmCount > 0) {
-      fds.resize(1 + static_cast<std::size_t>(pcmCount));
-      pcmCount = snd_pcm_poll_descriptors(pcm_, fds.data() + 1, static_cast<unsigned>(pcmCount));
+    pollFds_.assign(1, pollfd{wakeFd_, POLLIN, 0});
+    const int count = snd_pcm_poll_descriptors_count(pcm_);
+    if (count > 0) {
+      pollFds_.resize(1 + static_cast<std::size_t>(count));
+      if (snd_pcm_poll_descriptors(pcm_, pollFds_.data() + 1, static_cast<unsigned>(count)) !=
+          count) {
+        pollFds_.resize(1);
+      }
     }
+    pollFdsKnown_ = true;
   }
+  pollfd wakeOnly{wakeFd_, POLLIN, 0};
+  pollfd* const fds = forRoom ? pollFds_.data() : &wakeOnly;
+  const int pcmCount = forRoom ? static_cast<int>(pollFds_.size()) - 1 : 0;
   // Without descriptors to wait on, look again shortly.
-  if (forRoom && pcmCount <= 0) timeoutMs = 10;
-  poll(fds.data(), 1 + static_cast<nfds_t>(std::max(pcmCount, 0)), timeoutMs);
+  if (forRoom && pcmCount == 0) timeoutMs = 10;
+  poll(fds, 1 + static_cast<nfds_t>(pcmCount), timeoutMs);
   unsigned short revents = 0;
   if (pcmCount > 0) {
     const std::lock_guard lock(mutex_);
-    snd_pcm_poll_descriptors_revents(pcm_, fds.data() + 1, static_cast<unsigned>(pcmCount),
-                                     &revents);
+    snd_pcm_poll_descriptors_revents(pcm_, fds + 1, static_cast<unsigned>(pcmCount), &revents);
   }
   return (revents & POLLOUT) != 0;
 }

@@ -5,11 +5,13 @@
 // whole periods: a write waits until the PCM has room for all it is given, so the output thread,
 // the sound library and the sound server each wake once a period.
 #include <alsa/asoundlib.h>
+#include <poll.h>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "audio/audiosink.h"
 
@@ -50,6 +52,8 @@ class AlsaSink final : public AudioSink {
   int wakeFd_;  // eventfd raised by Interrupt()
   const long periodFrames_;
   const long bufferFrames_;
+  std::vector<pollfd> pollFds_;  // the wake event, then the PCM's; only the output thread's
+  bool pollFdsKnown_ = false;
   std::mutex mutex_;  // every snd_pcm call; never held while waiting
   std::atomic<bool> interrupted_{false};
   std::int64_t written_ = 0;
