@@ -1,6 +1,7 @@
 // The benchmark's hands on the X display. Reads commands on standard input, one a line, and
 // answers each with one line:
-//   spawn [NAME=VALUE<TAB>...]PROGRAM<TAB>ARG...   starts it; "mapped MS PID WINDOW" once its first top-level window
+//   spawn [NAME=VALUE<TAB>...]PROGRAM<TAB>ARG...   starts it; "mapped MS PID WINDOW" once its first
+//   top-level window
 //                              is mapped (MS from just before the start), or "failed"
 //   key KEYSYM                 focuses that window and presses the key; "sent NS" (CLOCK_MONOTONIC
 //                              just before the press)
@@ -36,7 +37,7 @@ static Window window;
 static void Spawn(char* line) {
   char* args[64];
   int n = 0;
-  for (char* save = NULL, *word = strtok_r(line, "\t", &save); word != NULL && n < 63;
+  for (char *save = NULL, *word = strtok_r(line, "\t", &save); word != NULL && n < 63;
        word = strtok_r(NULL, "\t", &save))
     args[n++] = word;
   args[n] = NULL;
