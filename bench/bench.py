@@ -136,7 +136,7 @@ def log(*what):
     print(*what, file=sys.stderr, flush=True)
 
 
-def player_round(args, agent, env, server, idle, rnd):
+def player_round(args, player, agent, env, server, idle, rnd):
     out = {}
     config = tempfile.mkdtemp(prefix="cfg", dir=args.tmp)
     trace = Trace(os.path.join(args.tmp, f"player{rnd}.trace"))
@@ -145,7 +145,7 @@ def player_round(args, agent, env, server, idle, rnd):
                 SORVOCDPLAYER_DRIVES=f"E:={args.disc}")
     extra = {k: v for k, v in penv.items() if env.get(k) != v}
     out["map_ms"], pid = agent.spawn([f"{k}={v}" for k, v in extra.items()] +
-                                     [args.player])
+                                     [player])
     log("player mapped", out["map_ms"])
     time.sleep(args.settle)
     sent = agent.key("x")
@@ -171,7 +171,7 @@ def player_round(args, agent, env, server, idle, rnd):
     handovers = []
     for _ in range(3):
         t = time.perf_counter()
-        subprocess.run([args.player, "/PLAY", "E:\\Track02.cda"], env=penv,
+        subprocess.run([player, "/PLAY", "E:\\Track02.cda"], env=penv,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
         handovers.append((time.perf_counter() - t) * 1e3)
         time.sleep(0.3)
@@ -252,12 +252,12 @@ def spread(values):
     return f"{v[0]:8.1f} {statistics.median(v):8.1f} {v[-1]:8.1f}"
 
 
-def report(rounds):
+def report(rounds, side="player"):
     print()
     print(f"{'figure':38} {'player min/med/max':>26}   {'reference':18} {'min/med/max':>26}"
           f"   {'ratio min/med/max':>26}  goal")
     for label, key, ref_label, side, ref_key, goal in FIGURES:
-        mine = [r["player"][key] for r in rounds]
+        mine = [r[side][key] for r in rounds]
         refs = [r[side][ref_key] for r in rounds]
         ratios = [a / b for a, b in zip(mine, refs) if b and a == a and b == b]
         print(f"{label:38} {spread(mine):>26}   {ref_label:18} {spread(refs):>26}   "
@@ -293,6 +293,7 @@ def main():
     root = os.path.dirname(here)
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--player", default=os.path.join(root, "build", "sorvocdplayer"))
+    ap.add_argument("--baseline", help="another build of the player, measured in the same rounds")
     ap.add_argument("--disc", default=os.path.join(root, "build", "demodisc.cue"))
     ap.add_argument("--helpers", default=os.path.join(root, "build", "bench"))
     ap.add_argument("--rounds", type=int, default=5)
@@ -319,7 +320,10 @@ def main():
     try:
         for rnd in range(args.rounds):
             idle = server_idle(server.pid)
-            r = {"player": player_round(args, agent, env, server.pid, idle, rnd)}
+            r = {"player": player_round(args, args.player, agent, env, server.pid, idle, rnd)}
+            if args.baseline:
+                r["baseline"] = player_round(args, args.baseline, agent, env, server.pid, idle,
+                                             rnd)
             r["aplay"] = aplay_round(args, env, server.pid, idle, rnd)
             r["bare"] = bare_round(args, agent)
             rounds.append(r)
@@ -335,6 +339,14 @@ def main():
     print(f"\n{args.rounds} interleaved rounds; {args.seconds:g} s of play measured per round; "
           f"player {args.player}")
     report(rounds)
+    if args.baseline:
+        print(f"\nbaseline {args.baseline}:")
+        report(rounds, "baseline")
+        print("\nplayer / baseline, ratio within each round (min/median/max):")
+        for label, key, *_ in FIGURES:
+            ratios = [r["player"][key] / r["baseline"][key] for r in rounds
+                      if r["baseline"][key] and r["baseline"][key] == r["baseline"][key]]
+            print(f"  {label:38} {spread(ratios):>26}")
     shutil.rmtree(args.tmp, ignore_errors=True)
 
 
