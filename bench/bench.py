@@ -5,6 +5,7 @@ Rounds are interleaved (player, aplay, bare window, ...) so that a drift of the 
 touches both sides of a ratio alike; every ratio is taken within one round.
 """
 import argparse
+import json
 import mmap
 import os
 import shutil
@@ -252,12 +253,12 @@ def spread(values):
     return f"{v[0]:8.1f} {statistics.median(v):8.1f} {v[-1]:8.1f}"
 
 
-def report(rounds, side="player"):
+def report(rounds, who="player"):
     print()
     print(f"{'figure':38} {'player min/med/max':>26}   {'reference':18} {'min/med/max':>26}"
           f"   {'ratio min/med/max':>26}  goal")
     for label, key, ref_label, side, ref_key, goal in FIGURES:
-        mine = [r[side][key] for r in rounds]
+        mine = [r[who][key] for r in rounds]
         refs = [r[side][ref_key] for r in rounds]
         ratios = [a / b for a, b in zip(mine, refs) if b and a == a and b == b]
         print(f"{label:38} {spread(mine):>26}   {ref_label:18} {spread(refs):>26}   "
@@ -336,6 +337,9 @@ def main():
         server.wait()
         xvfb.terminate()
         xvfb.wait()
+    with open(args.tmp + ".json", "w") as f:
+        json.dump(rounds, f)
+    print(f"\nraw figures: {args.tmp}.json")
     print(f"\n{args.rounds} interleaved rounds; {args.seconds:g} s of play measured per round; "
           f"player {args.player}")
     report(rounds)
