@@ -9,6 +9,12 @@ SORVO_PACKAGES=(
   libgtest-dev googletest
 )
 
+# The desktop: D-Bus (media keys and sound applets over MPRIS; a private bus in the tests) and the
+# validators of the desktop entry and the AppStream metainfo file.
+SORVO_PACKAGES+=(
+  dbus desktop-file-utils appstream
+)
+
 sorvo_missing_packages() {
   local missing=()
   for p in "${SORVO_PACKAGES[@]}"; do
