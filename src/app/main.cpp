@@ -1,4 +1,5 @@
 // The program entry: one running instance, its main window, its message loop.
+#include "mpris/mprisservice.h"
 #include "platform/application.h"
 #include "platform/quitsignals.h"
 #include "player/mainf.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   platform::SetApplicationTitle(player::kApplicationTitle);
   player::TMainF mainF(arguments);
   mainF.show();
+  const mpris::MprisService mediaControls(mainF);
   // A stop request from the session ends the program as closing the window does: the device is
   // stopped, the now-playing file finished and the settings written.
   platform::OnQuitSignal([&mainF] { mainF.close(); });
