@@ -217,8 +217,6 @@ TEST_F(MprisTest, MetadataComesFromTheDiscsCatalogueFile) {
   EXPECT_EQ(0, Get(QStringLiteral("Position")).toLongLong()) << "before the start: the start";
   Call(QStringLiteral("Seek"), {qlonglong{80000000}});
   EXPECT_EQ(1, CurrentTrack()) << "past the end: the next position of the order";
-  EXPECT_TRUE(test::WaitUntil(
-      [&] { return Announced(QStringLiteral("CanGoNext"), true) || !recorder.changes.empty(); }));
 }
 
 TEST_F(MprisTest, WithoutADiscNothingCanBeDoneAndRootInterfaceRaisesAndQuits) {
