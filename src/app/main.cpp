@@ -2,6 +2,7 @@
 #include "mpris/mprisservice.h"
 #include "platform/application.h"
 #include "platform/quitsignals.h"
+#include "player/desktopstart.h"
 #include "player/mainf.h"
 
 int main(int argc, char** argv) {
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
   // The two messages are known before anything else runs.
   player::RegisterPlayerMessages();
   platform::Application application(argc, argv);
-  const QStringList arguments = application.arguments().mid(1);
+  const QStringList arguments = player::DesktopStartArguments(application.arguments().mid(1));
 
   bool first = true;
   try {
