@@ -6,10 +6,8 @@ include(GNUInstallDirs)
 set(SORVO_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS sorvocdplayer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The help file is put beside the program by the build; a build without one installs none.
 install(FILES ${CMAKE_BINARY_DIR}/sorvocdplayer.hlp
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer OPTIONAL)
-install(FILES ${CMAKE_BINARY_DIR}/demodisc.cue ${CMAKE_BINARY_DIR}/demodisc.bin
+  ${CMAKE_BINARY_DIR}/demodisc.cue ${CMAKE_BINARY_DIR}/demodisc.bin
   DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer)
 install(FILES ${SORVO_DESKTOP_DIR}/sorvocdplayer.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include "platform/helpfile.h"
+#include "platform/programfiles.h"
 #include "platform/winmsg.h"
 #include "support/tempdir.h"
 #include "ui/mainf_controls.h"
@@ -80,9 +82,13 @@ TEST_F(InstallTest, TheTreeHoldsProgramHelpDesktopEntryIconAndMetainfo) {
         "share/sorvocdplayer/demodisc.cue", "share/sorvocdplayer/demodisc.bin"}) {
     EXPECT_TRUE(QFileInfo(Installed(QString::fromLatin1(path))).isFile()) << path;
   }
-  // The help file goes with the program whenever the build has put one beside it.
-  EXPECT_EQ(QFileInfo(QDir(buildDir).filePath(QStringLiteral("sorvocdplayer.hlp"))).isFile(),
-            QFileInfo(Installed(QStringLiteral("share/sorvocdplayer/sorvocdplayer.hlp"))).isFile());
+  // The installed program finds its help file in the shared folder, and it is a whole one.
+  const QString help =
+      platform::ProgramFile(QStringLiteral("sorvocdplayer.hlp"), Installed(QStringLiteral("bin")));
+  EXPECT_EQ(Installed(QStringLiteral("share/sorvocdplayer/sorvocdplayer.hlp")), help);
+  const auto loaded = platform::LoadHelpFile(help);
+  EXPECT_TRUE(std::holds_alternative<platform::HelpDocument>(loaded))
+      << std::get<QString>(loaded).toStdString();
 
   // The entry starts the installed program, shows the installed icon and is offered for audio
   // CDs.
