@@ -28,8 +28,10 @@ class ChangeRecorder : public QObject {
 
  public:
   std::vector<QVariantMap> changes;
+  std::vector<qlonglong> seeks;
 
  public slots:
+  void Seeked(qlonglong position) { seeks.push_back(position); }
   void Changed(const QString& interface, const QVariantMap& changed, const QStringList&) {
     if (interface == kPlayerInterface) changes.push_back(changed);
   }
@@ -73,6 +75,8 @@ class MprisTest : public test::PlayerFixture {
     ASSERT_TRUE(client->connect(mpris::kServiceName, mpris::kObjectPath, kProperties,
                                 QStringLiteral("PropertiesChanged"), &recorder,
                                 SLOT(Changed(QString, QVariantMap, QStringList))));
+    ASSERT_TRUE(client->connect(mpris::kServiceName, mpris::kObjectPath, kPlayerInterface,
+                                QStringLiteral("Seeked"), &recorder, SLOT(Seeked(qlonglong))));
   }
 
   QDBusMessage Call(const QString& method, const QVariantList& arguments = {},
@@ -206,6 +210,9 @@ TEST_F(MprisTest, MetadataComesFromTheDiscsCatalogueFile) {
   Call(QStringLiteral("SetPosition"),
        {QVariant::fromValue(QDBusObjectPath(id)), qlonglong{30000000}});
   EXPECT_EQ(30000000, Get(QStringLiteral("Position")).toLongLong());
+  EXPECT_TRUE(test::WaitUntil([&] { return recorder.seeks.size() == 2; }));
+  EXPECT_EQ((std::vector<qlonglong>{10000000, 30000000}), recorder.seeks)
+      << "Seeked tells each jump";
   Call(QStringLiteral("SetPosition"),
        {QVariant::fromValue(QDBusObjectPath(
             QStringLiteral("/ru/sorvosoftware/sorvocdplayer/disc_2C1E0A03/track1"))),
