@@ -9,6 +9,13 @@ SORVO_PACKAGES=(
   libgtest-dev googletest
 )
 
+# The desktop: D-Bus (media keys and sound applets over MPRIS; a private bus in the tests), the
+# validators of the desktop entry and the AppStream metainfo file, and gio, which the tests ask
+# for the desktop's default player of audio CDs.
+SORVO_PACKAGES+=(
+  dbus desktop-file-utils appstream libglib2.0-bin
+)
+
 sorvo_missing_packages() {
   local missing=()
   for p in "${SORVO_PACKAGES[@]}"; do

@@ -1,7 +1,9 @@
 // The disc catalogue file: [Disc] with the identity, UPC, description and play order, and one
 // [TrackN] section per track with its title and comment. Nothing ever deletes a file, section or
 // key: the saves only write.
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "disc/cditems.h"
 #include "platform/profile.h"
@@ -27,11 +29,38 @@ QString TrackSection(int number) {
   return QStringLiteral("Track") + QString::number(number);
 }
 
+// The file a save writes. The first save into the user's folder starts from the older file
+// beside the executable, so that an order saved alone does not drop the description kept there.
+QString FileToWrite(const TCD& cd) {
+  const QString file = cd.CatalogueFileName();
+  // Beside the program the folder is there already; a missing one is an error of the save.
+  if (TCD::CatalogueLocationInUse().fallbackFolder.isEmpty() || QFileInfo(file).isFile()) {
+    return file;
+  }
+  if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+    throw platform::ProfileError(
+        QStringLiteral("Не удалось создать папку каталога для файла %1").arg(file).toStdString());
+  }
+  // Only a description of this very disc is carried over.
+  const QString older = cd.CatalogueReadFileName();
+  if (older == file || Read(older, kDisc, QStringLiteral("Ident"), QString()) != cd.Ident) {
+    return file;
+  }
+  QFile source(older);
+  QSaveFile target(file);
+  if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
+      target.write(source.readAll()) < 0 || !target.commit()) {
+    throw platform::ProfileError(
+        QStringLiteral("Не удалось записать файл %1").arg(file).toStdString());
+  }
+  return file;
+}
+
 }  // namespace
 
 void TCD::LoadCatalogue() {
   if (!Loaded) return;
-  const QString file = CatalogueFileName();
+  const QString file = CatalogueReadFileName();
   if (!QFileInfo(file).isFile()) return;
   if (Read(file, kDisc, QStringLiteral("Ident"), QStringLiteral("-1")) != Ident) return;
 
@@ -62,7 +91,7 @@ void TCD::LoadCatalogue() {
 
 void TCD::SaveCatalogue() {
   if (!Loaded) return;
-  const QString file = CatalogueFileName();
+  const QString file = FileToWrite(*this);
   Write(file, kDisc, QStringLiteral("Ident"), Ident);
   Write(file, kDisc, QStringLiteral("UPC"), QString::number(UPC));
   Write(file, kDisc, QStringLiteral("Title"), FAlbum);
@@ -81,7 +110,7 @@ void TCD::SaveCatalogue() {
 
 void TCD::SaveOrder() {
   if (!Loaded) return;
-  const QString file = CatalogueFileName();
+  const QString file = FileToWrite(*this);
   Write(file, kDisc, QStringLiteral("Ident"), Ident);
   QStringList entries;
   for (const std::int8_t entry : Order) entries << QString::number(entry);

@@ -20,11 +20,6 @@ QString DefaultTrackTitle(int number) {
   return QStringLiteral("Дорожка №") + QString::number(number);
 }
 
-QString& CatalogueFolderStorage() {
-  static QString folder;
-  return folder;
-}
-
 // A decimal number within signed 32 bits, and nothing else.
 bool ParseInt32(const QString& text, std::int32_t& value) {
   if (text.isEmpty()) return false;
@@ -156,19 +151,6 @@ void TCD::ReadTOC(std::int32_t deviceId) {
 
   Loaded = true;
   CustomOrder = false;
-}
-
-void TCD::SetCatalogueFolder(const QString& folder) {
-  CatalogueFolderStorage() = folder;
-}
-
-QString TCD::CatalogueFolder() {
-  const QString& folder = CatalogueFolderStorage();
-  return folder.isEmpty() ? ExecutableFolder() : folder;
-}
-
-QString TCD::CatalogueFileName() const {
-  return QDir(CatalogueFolder()).filePath(CatalogueFileNameFor(Ident));
 }
 
 QString CatalogueFileNameFor(const QString& ident) {

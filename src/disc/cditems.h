@@ -62,6 +62,13 @@ class TCDTracks {
   int updateCount_ = 0;
 };
 
+// Where the catalogue files are written, and where older ones are still read.
+struct CatalogueLocation {
+  QString folder;
+  // Read when `folder` holds no file of the disc's name; empty: none.
+  QString fallbackFolder;
+};
+
 class TCD {
  public:
   TCD() = default;
@@ -88,12 +95,18 @@ class TCD {
   const QString& Comment() const { return FComment; }
   void SetComment(const QString& value);
 
-  // The file of this disc in the catalogue folder.
+  // The file of this disc in the catalogue folder: the one the saves write.
   QString CatalogueFileName() const;
+  // The file the load reads: the one in the catalogue folder or, while the user has none, the
+  // older one in the fallback folder (beside a program that was installed read-only).
+  QString CatalogueReadFileName() const;
 
-  // The catalogue lies beside the executable; tests point it elsewhere.
+  // Where the catalogue lies; tests point it elsewhere. A folder set alone has no fallback; an
+  // empty location goes back to the program's own choice (ChooseCatalogueLocation).
   static void SetCatalogueFolder(const QString& folder);
+  static void SetCatalogueLocation(const CatalogueLocation& location);
   static QString CatalogueFolder();
+  static CatalogueLocation CatalogueLocationInUse();
 
   std::int32_t DeviceID = 0;
   bool CustomOrder = false;
@@ -113,6 +126,13 @@ class TCD {
   QString FYear;
   QString FComment;
 };
+
+// Beside the program while its folder is writable, so that nothing stored there moves;
+// otherwise the user's data folder ($XDG_DATA_HOME/sorvocdplayer/catalogue, by default
+// ~/.local/share/...), with the program's folder still read for files the user has not got.
+CatalogueLocation ChooseCatalogueLocation(const QString& programFolder, bool programFolderWritable);
+// An existing folder that this process may create files in.
+bool IsWritableFolder(const QString& folder);
 
 // The file name that an identity text gives in the catalogue folder. Identities the device
 // reports (8 hex digits, or "-1") are used as they are; a text that could leave the folder or is

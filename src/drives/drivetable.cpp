@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -33,10 +34,11 @@ void DriveTable::EnsureLoaded() {
   }
   // The machine's own drives take the first letters from D: that the virtual ones left free.
   char letter = 'D';
-  for (auto& driver : PhysicalDrives()) {
+  for (auto& drive : PhysicalDrives()) {
     while (letter <= 'Z' && drives_.count(letter) != 0) ++letter;
     if (letter > 'Z') break;
-    drives_.emplace(letter, std::move(driver));
+    drives_.emplace(letter, std::move(drive.driver));
+    devices_.emplace(letter, std::move(drive.device));
   }
 }
 
@@ -53,14 +55,36 @@ std::shared_ptr<CdAudioDriver> DriveTable::Driver(char letter) {
   return it == drives_.end() ? nullptr : it->second;
 }
 
+char DriveTable::LetterOfDevice(const std::string& device) {
+  EnsureLoaded();
+  // Links such as /dev/cdrom name the same device.
+  const auto canonical = [](const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::filesystem::path(path).lexically_normal() : resolved;
+  };
+  const std::filesystem::path wanted = canonical(device);
+  for (const auto& [letter, path] : devices_) {
+    if (!path.empty() && canonical(path) == wanted) return letter;
+  }
+  return 0;
+}
+
 void DriveTable::Clear() {
   loaded_ = true;
   drives_.clear();
+  devices_.clear();
 }
 
-void DriveTable::Install(char letter, std::shared_ptr<CdAudioDriver> driver) {
+void DriveTable::Install(char letter, std::shared_ptr<CdAudioDriver> driver, std::string device) {
   loaded_ = true;
-  drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = std::move(driver);
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  drives_[letter] = std::move(driver);
+  if (device.empty()) {
+    devices_.erase(letter);
+  } else {
+    devices_[letter] = std::move(device);
+  }
 }
 
 int DriveTable::AddFromDriveList(const std::string& list) {

@@ -25,9 +25,12 @@ class DriveTable {
   // The driver of a drive letter (any case), or null.
   std::shared_ptr<CdAudioDriver> Driver(char letter);
 
+  // The letter of the drive that a device (such as /dev/sr0, or a link to it) belongs to, or 0.
+  char LetterOfDevice(const std::string& device);
+
   // Replaces every drive (tests, and the first use, which reads the environment).
   void Clear();
-  void Install(char letter, std::shared_ptr<CdAudioDriver> driver);
+  void Install(char letter, std::shared_ptr<CdAudioDriver> driver, std::string device = {});
   // Reads a drive list such as "D:=sim:1000,2000;E:=/discs/a.cue"; errors go to
   // standard error. Returns the number of drives added.
   int AddFromDriveList(const std::string& list);
@@ -38,6 +41,7 @@ class DriveTable {
 
   bool loaded_ = false;
   std::map<char, std::shared_ptr<CdAudioDriver>> drives_;
+  std::map<char, std::string> devices_;  // the machine's drives only
 };
 
 // The drive functions the player was written against.

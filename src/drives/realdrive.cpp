@@ -12,10 +12,11 @@ std::shared_ptr<CdAudioDriver> OpenImageDrive(const std::string& path, std::stri
   return std::make_shared<CdioDrive>(std::make_unique<ImageSource>(path, std::move(medium)), path);
 }
 
-std::vector<std::shared_ptr<CdAudioDriver>> PhysicalDrives() {
-  std::vector<std::shared_ptr<CdAudioDriver>> drives;
+std::vector<PhysicalDrive> PhysicalDrives() {
+  std::vector<PhysicalDrive> drives;
   for (const std::string& device : CdDevicePaths()) {
-    drives.push_back(std::make_shared<CdioDrive>(std::make_unique<ParanoiaSource>(device), device));
+    drives.push_back(
+        {device, std::make_shared<CdioDrive>(std::make_unique<ParanoiaSource>(device), device)});
   }
   return drives;
 }

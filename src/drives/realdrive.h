@@ -12,7 +12,11 @@ namespace sorvo::drives {
 // when the file cannot serve as one.
 std::shared_ptr<CdAudioDriver> OpenImageDrive(const std::string& path, std::string& error);
 
-// The machine's CD drives, in system order.
-std::vector<std::shared_ptr<CdAudioDriver>> PhysicalDrives();
+// The machine's CD drives, in system order, each with its device (such as /dev/sr0).
+struct PhysicalDrive {
+  std::string device;
+  std::shared_ptr<CdAudioDriver> driver;
+};
+std::vector<PhysicalDrive> PhysicalDrives();
 
 }  // namespace sorvo::drives

@@ -5,13 +5,13 @@
 #include "device/cdaudio.h"
 #include "drives/drivetable.h"
 #include "platform/application.h"
+#include "platform/programfiles.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
 
 void TMainF::FormCreate() {
-  platform::SetHelpFile(
-      QDir(platform::ExecutableFolder()).filePath(QStringLiteral("sorvocdplayer.hlp")));
+  platform::SetHelpFile(platform::ProgramFile(QStringLiteral("sorvocdplayer.hlp")));
   DeviceID = -1;
   PlaylistNormalFont = std::make_unique<QFont>();
   PlaylistSelectedFont = std::make_unique<QFont>();

@@ -1,0 +1,25 @@
+#include "mpris/mprisroot.h"
+
+#include "player/mainf.h"
+
+namespace sorvo::mpris {
+
+MprisRoot::MprisRoot(QObject* object, player::TMainF& player)
+    : QDBusAbstractAdaptor(object), player_(player) {}
+
+QString MprisRoot::Identity() const {
+  return player::kApplicationTitle;
+}
+
+void MprisRoot::Raise() {
+  if (player_.isMinimized()) player_.showNormal();
+  player_.show();
+  player_.raise();
+  player_.activateWindow();
+}
+
+void MprisRoot::Quit() {
+  player_.N8->trigger();
+}
+
+}  // namespace sorvo::mpris

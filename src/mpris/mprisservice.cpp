@@ -1,0 +1,81 @@
+#include "mpris/mprisservice.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+#include "mpris/mprisplayer.h"
+#include "mpris/mprisroot.h"
+#include "player/mainf.h"
+
+namespace sorvo::mpris {
+
+namespace {
+
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+// The properties whose changes are announced. Position is not: it changes all the time, and
+// jumps are told by the Seeked signal.
+const char* const kWatched[] = {"PlaybackStatus", "LoopStatus", "Shuffle",  "Metadata", "CanGoNext",
+                                "CanGoPrevious",  "CanPlay",    "CanPause", "CanSeek"};
+
+}  // namespace
+
+MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
+    : player_(player), bus_(std::move(bus)) {
+  if (!bus_.isConnected()) return;
+  object_ = new QObject(this);
+  new MprisRoot(object_, player_);
+  playerInterface_ = new MprisPlayer(object_, player_);
+  if (!bus_.registerObject(kObjectPath, object_, QDBusConnection::ExportAdaptors)) return;
+
+  // A second player of ours (another user's session shares no bus, so this is rare) takes a
+  // name of its own, as the desktop's convention allows.
+  QString name = kServiceName;
+  if (!bus_.registerService(name)) {
+    name = kServiceName + QStringLiteral(".instance") +
+           QString::number(QCoreApplication::applicationPid());
+    if (!bus_.registerService(name)) {
+      bus_.unregisterObject(kObjectPath);
+      return;
+    }
+  }
+  serviceName_ = name;
+  announced_ = Snapshot();
+  connect(playerInterface_, &MprisPlayer::CommandDone, this, &MprisService::AnnounceChanges);
+  watch_.setInterval(250);
+  connect(&watch_, &QTimer::timeout, this, &MprisService::AnnounceChanges);
+  watch_.start();
+}
+
+MprisService::~MprisService() {
+  if (!Registered()) return;
+  bus_.unregisterService(serviceName_);
+  bus_.unregisterObject(kObjectPath);
+}
+
+QVariantMap MprisService::Snapshot() const {
+  QVariantMap properties;
+  for (const char* name : kWatched) {
+    properties.insert(QString::fromLatin1(name), playerInterface_->property(name));
+  }
+  return properties;
+}
+
+void MprisService::AnnounceChanges() {
+  if (!Registered()) return;
+  const QVariantMap now = Snapshot();
+  QVariantMap changed;
+  for (auto it = now.cbegin(); it != now.cend(); ++it) {
+    if (announced_.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
+  }
+  announced_ = now;
+  if (changed.isEmpty()) return;
+  QDBusMessage signal =
+      QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                 QStringLiteral("PropertiesChanged"));
+  signal << kPlayerInterface << changed << QStringList();
+  bus_.send(signal);
+}
+
+}  // namespace sorvo::mpris

@@ -1,0 +1,293 @@
+// The player on a private session bus, controlled over MPRIS as the desktop's media keys and
+// sound applet do.
+#include <gtest/gtest.h>
+
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QFile>
+#include <memory>
+
+#include "mpris/mprisservice.h"
+#include "mprisbus.h"
+#include "platform/codepage.h"
+#include "player/playerfixture.h"
+
+using namespace sorvo;
+
+namespace {
+
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+}  // namespace
+
+// Collects the PropertiesChanged signals of the player interface.
+class ChangeRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<QVariantMap> changes;
+  std::vector<qlonglong> seeks;
+
+ public slots:
+  void Seeked(qlonglong position) { seeks.push_back(position); }
+  void Changed(const QString& interface, const QVariantMap& changed, const QStringList&) {
+    if (interface == kPlayerInterface) changes.push_back(changed);
+  }
+};
+
+namespace {
+
+class MprisTest : public test::PlayerFixture {
+ protected:
+  static void SetUpTestSuite() { bus = std::make_unique<test::PrivateBus>(); }
+  static void TearDownTestSuite() { bus.reset(); }
+
+  void SetUp() override {
+    PlayerFixture::SetUp();
+    ASSERT_FALSE(bus->Address().isEmpty()) << "dbus-daemon gave no address";
+    static int connections = 0;
+    serviceName = QStringLiteral("player%1").arg(++connections);
+    clientName = QStringLiteral("client%1").arg(connections);
+    // The player and the client each have a connection of their own, as two programs would.
+    playerBus = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(bus->Address(), serviceName));
+    client = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(bus->Address(), clientName));
+    ASSERT_TRUE(playerBus->isConnected() && client->isConnected());
+  }
+  void TearDown() override {
+    service.reset();
+    PlayerFixture::TearDown();
+    playerBus.reset();
+    client.reset();
+    QDBusConnection::disconnectFromBus(serviceName);
+    QDBusConnection::disconnectFromBus(clientName);
+  }
+
+  // The player on drive D: with a disc of these lengths, on the bus.
+  void StartPlayer(std::optional<drives::VirtualDisc> disc) {
+    drive = AddDrive('D', std::move(disc));
+    Start();
+    service = std::make_unique<mpris::MprisService>(*player, *playerBus);
+    ASSERT_TRUE(service->Registered());
+    ASSERT_TRUE(client->connect(mpris::kServiceName, mpris::kObjectPath, kProperties,
+                                QStringLiteral("PropertiesChanged"), &recorder,
+                                SLOT(Changed(QString, QVariantMap, QStringList))));
+    ASSERT_TRUE(client->connect(mpris::kServiceName, mpris::kObjectPath, kPlayerInterface,
+                                QStringLiteral("Seeked"), &recorder, SLOT(Seeked(qlonglong))));
+  }
+
+  QDBusMessage Call(const QString& method, const QVariantList& arguments = {},
+                    const QString& interface = kPlayerInterface) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(mpris::kServiceName, mpris::kObjectPath, interface, method);
+    call.setArguments(arguments);
+    return test::CallAndWait(*client, call);
+  }
+  QVariant Get(const QString& name, const QString& interface = kPlayerInterface) {
+    const QDBusMessage reply = Call(QStringLiteral("Get"), {interface, name}, kProperties);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().front().value<QDBusVariant>().variant();
+  }
+  QDBusMessage Set(const QString& name, const QVariant& value) {
+    return Call(QStringLiteral("Set"),
+                {kPlayerInterface, name, QVariant::fromValue(QDBusVariant(value))}, kProperties);
+  }
+  int CurrentTrack() const { return player->CurrentTrackIndex() + 1; }
+  // Whether a PropertiesChanged signal has told this value of the property.
+  bool Announced(const QString& name, const QVariant& value) const {
+    for (const QVariantMap& change : recorder.changes) {
+      if (change.contains(name) && change.value(name) == value) return true;
+    }
+    return false;
+  }
+
+  static std::unique_ptr<test::PrivateBus> bus;
+  QString serviceName;
+  QString clientName;
+  std::unique_ptr<QDBusConnection> playerBus;
+  std::unique_ptr<QDBusConnection> client;
+  std::unique_ptr<mpris::MprisService> service;
+  std::shared_ptr<drives::VirtualDrive> drive;
+  ChangeRecorder recorder;
+};
+
+std::unique_ptr<test::PrivateBus> MprisTest::bus;
+
+TEST_F(MprisTest, MethodsRunThePlayersCommandsAndThePropertiesFollow) {
+  StartPlayer(drives::VirtualDisc::Audio({60000, 70000, 80000}));
+  EXPECT_EQ(QStringLiteral("Stopped"), Get(QStringLiteral("PlaybackStatus")).toString());
+
+  struct Step {
+    const char* method;
+    const char* status;  // PlaybackStatus afterwards
+    int track;           // the current track afterwards
+    const char* panel;   // the state panel afterwards
+  };
+  const std::vector<Step> steps = {
+      {"Play", "Playing", 1, "воспр."},      {"Next", "Playing", 2, "воспр."},
+      {"PlayPause", "Paused", 2, "пауза"},   {"PlayPause", "Playing", 2, "воспр."},
+      {"Pause", "Paused", 2, "пауза"},       {"Pause", "Paused", 2, "пауза"},
+      {"Play", "Playing", 2, "воспр."},      {"Previous", "Playing", 1, "воспр."},
+      {"Stop", "Stopped", 1, "стоп"},        {"Next", "Stopped", 2, "стоп"},
+      {"PlayPause", "Playing", 2, "воспр."},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.method);
+    const QDBusMessage reply = Call(QString::fromLatin1(step.method));
+    ASSERT_EQ(QDBusMessage::ReplyMessage, reply.type()) << reply.errorMessage().toStdString();
+    const QString status = QString::fromLatin1(step.status);
+    EXPECT_EQ(status, Get(QStringLiteral("PlaybackStatus")).toString());
+    EXPECT_EQ(step.track, CurrentTrack());
+    EXPECT_EQ(QString::fromUtf8(step.panel), State());
+    EXPECT_EQ(step.track,
+              test::ToMap(Get(QStringLiteral("Metadata"))).value("xesam:trackNumber").toInt());
+    EXPECT_EQ(status == QStringLiteral("Playing"), drive->Playing());
+    EXPECT_TRUE(test::WaitUntil([&] {
+      return Announced(QStringLiteral("PlaybackStatus"), status);
+    })) << "PropertiesChanged tells the status";
+  }
+}
+
+TEST_F(MprisTest, ShuffleAndLoopStatusAreTheShuffleAndContinuousPlayCommands) {
+  StartPlayer(drives::VirtualDisc::Audio({60000, 70000, 80000}));
+  ASSERT_EQ(QDBusMessage::ReplyMessage, Set(QStringLiteral("Shuffle"), true).type());
+  EXPECT_TRUE(player->ShuffleOn);
+  EXPECT_TRUE(player->Shuffle->isChecked());
+  EXPECT_TRUE(Get(QStringLiteral("Shuffle")).toBool());
+  Set(QStringLiteral("Shuffle"), true);
+  EXPECT_TRUE(player->ShuffleOn) << "setting the value it has changes nothing";
+  Set(QStringLiteral("Shuffle"), false);
+  EXPECT_FALSE(player->ShuffleOn);
+
+  struct Loop {
+    const char* set;
+    bool repeat;
+    const char* reads;
+  };
+  for (const Loop& loop : std::vector<Loop>{{"Playlist", true, "Playlist"},
+                                            {"None", false, "None"},
+                                            {"Track", true, "Playlist"},
+                                            {"Bogus", true, "Playlist"},
+                                            {"None", false, "None"}}) {
+    Set(QStringLiteral("LoopStatus"), QString::fromLatin1(loop.set));
+    EXPECT_EQ(loop.repeat, player->RepeatOn) << loop.set;
+    EXPECT_EQ(loop.repeat, player->RepeatAction->isChecked()) << loop.set;
+    EXPECT_EQ(QString::fromLatin1(loop.reads), Get(QStringLiteral("LoopStatus")).toString());
+  }
+  EXPECT_TRUE(test::WaitUntil([&] { return Announced(QStringLiteral("LoopStatus"), "Playlist"); }));
+  EXPECT_TRUE(Announced(QStringLiteral("Shuffle"), true));
+}
+
+TEST_F(MprisTest, MetadataComesFromTheDiscsCatalogueFile) {
+  drives::VirtualDisc disc = drives::VirtualDisc::Audio({60000, 70000});
+  disc.identity = "2C1E0A03";
+  QFile file(catalogue.file(QStringLiteral("2C1E0A03")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray::fromStdString(platform::Utf8ToCp1251(
+      "[Disc]\r\nIdent=2C1E0A03\r\nTitle=Альбом\r\nArtist=Исполнитель\r\nPlaylist=2 1\r\n"
+      "[Track2]\r\nTitle=Вторая песня\r\n")));
+  file.close();
+  StartPlayer(disc);
+
+  // The disc's own order starts with track 2.
+  const QVariantMap metadata = test::ToMap(Get(QStringLiteral("Metadata")));
+  EXPECT_EQ(QStringLiteral("Вторая песня"), metadata.value("xesam:title").toString());
+  EXPECT_EQ(QStringList{QStringLiteral("Исполнитель")},
+            metadata.value("xesam:artist").toStringList());
+  EXPECT_EQ(QStringLiteral("Альбом"), metadata.value("xesam:album").toString());
+  EXPECT_EQ(2, metadata.value("xesam:trackNumber").toInt());
+  EXPECT_EQ(70000000, metadata.value("mpris:length").toLongLong());
+  const QString id = metadata.value("mpris:trackid").value<QDBusObjectPath>().path();
+  EXPECT_EQ(QStringLiteral("/ru/sorvosoftware/sorvocdplayer/disc_2C1E0A03/track2"), id);
+
+  // A seek within the track, by offset and to a position; a position for another track or
+  // outside this one is ignored.
+  Call(QStringLiteral("Seek"), {qlonglong{10000000}});
+  EXPECT_EQ(10000000, Get(QStringLiteral("Position")).toLongLong());
+  Call(QStringLiteral("SetPosition"),
+       {QVariant::fromValue(QDBusObjectPath(id)), qlonglong{30000000}});
+  EXPECT_EQ(30000000, Get(QStringLiteral("Position")).toLongLong());
+  EXPECT_TRUE(test::WaitUntil([&] { return recorder.seeks.size() == 2; }));
+  EXPECT_EQ((std::vector<qlonglong>{10000000, 30000000}), recorder.seeks)
+      << "Seeked tells each jump";
+  Call(QStringLiteral("SetPosition"),
+       {QVariant::fromValue(QDBusObjectPath(
+            QStringLiteral("/ru/sorvosoftware/sorvocdplayer/disc_2C1E0A03/track1"))),
+        qlonglong{5000000}});
+  Call(QStringLiteral("SetPosition"),
+       {QVariant::fromValue(QDBusObjectPath(id)), qlonglong{90000000}});
+  EXPECT_EQ(30000000, Get(QStringLiteral("Position")).toLongLong());
+  Call(QStringLiteral("Seek"), {qlonglong{-60000000}});
+  EXPECT_EQ(0, Get(QStringLiteral("Position")).toLongLong()) << "before the start: the start";
+  Call(QStringLiteral("Seek"), {qlonglong{80000000}});
+  EXPECT_EQ(1, CurrentTrack()) << "past the end: the next position of the order";
+}
+
+TEST_F(MprisTest, WithoutADiscNothingCanBeDoneAndRootInterfaceRaisesAndQuits) {
+  StartPlayer(std::nullopt);
+  EXPECT_FALSE(Get(QStringLiteral("CanPlay")).toBool());
+  EXPECT_FALSE(Get(QStringLiteral("CanGoNext")).toBool());
+  EXPECT_FALSE(Get(QStringLiteral("CanSeek")).toBool());
+  EXPECT_TRUE(Get(QStringLiteral("CanControl")).toBool());
+  EXPECT_EQ(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"),
+            test::ToMap(Get(QStringLiteral("Metadata")))
+                .value("mpris:trackid")
+                .value<QDBusObjectPath>()
+                .path());
+  Call(QStringLiteral("Play"));
+  EXPECT_EQ(QStringLiteral("Stopped"), Get(QStringLiteral("PlaybackStatus")).toString());
+
+  // A disc goes in: the commands become available and the change is announced.
+  drive->InsertDisc(drives::VirtualDisc::Audio({60000}));
+  player->N5Click();
+  EXPECT_TRUE(Get(QStringLiteral("CanPlay")).toBool());
+  EXPECT_TRUE(test::WaitUntil([&] { return Announced(QStringLiteral("CanPlay"), true); }));
+
+  EXPECT_EQ(QStringLiteral("sorvocdplayer"),
+            Get(QStringLiteral("DesktopEntry"), kRootInterface).toString());
+  player->show();
+  Call(QStringLiteral("Quit"), {}, kRootInterface);
+  EXPECT_FALSE(player->isVisible()) << "Quit closes the player as its exit command does";
+}
+
+TEST(MprisNoBusTest, WithoutASessionBusThePlayerRunsAndNothingIsSaid) {
+  static QStringList said;
+  said.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { said << text; });
+  {
+    const QDBusConnection none = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/sorvocdplayer-bus"), QStringLiteral("nobus"));
+    drives::DriveTable::Instance().Clear();
+    drives::DriveTable::Instance().Install(
+        'D', std::make_shared<drives::VirtualDrive>(drives::VirtualDisc::Audio({60000}),
+                                                    std::make_shared<drives::ManualClock>()));
+    test::TempDir config;
+    test::TempDir runtime;
+    test::TempDir catalogue;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    disc::TCD::SetCatalogueFolder(catalogue.path());
+    {
+      player::TMainF player({});
+      const mpris::MprisService service(player, none);
+      EXPECT_FALSE(service.Registered());
+      player.Play->trigger();
+      EXPECT_TRUE(player.Timer1->isActive()) << "the player plays as before";
+      player.close();
+    }
+    disc::TCD::SetCatalogueFolder(QString());
+    drives::DriveTable::Instance().Clear();
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("nobus"));
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(said.filter(QStringLiteral("bus"), Qt::CaseInsensitive).isEmpty())
+      << said.join(u'\n').toStdString();
+}
+
+}  // namespace
+
+#include "mpris_test.moc"
