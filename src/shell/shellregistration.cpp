@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "platform/registry.h"
+#include "shell/desktop.h"
 
 namespace sorvo::shell {
 namespace {
@@ -117,14 +118,19 @@ ShellButtonStates RefreshShellButtonStates(const ShellTarget& target) {
   return states;
 }
 
+// The buttons also do the same on the desktop, so that the desktop offers the player when an
+// audio CD goes in; the store's entries come first, as before.
 void RegisterInShell() {
   RegisterInShell(CurrentShellTarget());
+  RegisterOnDesktop();
 }
 void MakeDefaultForAudioCD() {
   MakeDefaultForAudioCD(CurrentShellTarget());
+  MakeDesktopDefaultForAudioCD();
 }
 void RestoreOriginalState() {
   RestoreOriginalState(CurrentShellTarget());
+  RestoreDesktopDefault();
 }
 ShellButtonStates RefreshShellButtonStates() {
   return RefreshShellButtonStates(CurrentShellTarget());
