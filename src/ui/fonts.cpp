@@ -11,11 +11,11 @@ void RegisterFontSubstitutes() {
         QStringLiteral("MS Sans Serif"),
         QStringList{QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
                     QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                    QStringLiteral("Carlito"), QStringLiteral("DejaVu Sans")});
+                    QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(
         QStringLiteral("Times New Roman"),
         QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
-                    QStringLiteral("Caladea"), QStringLiteral("DejaVu Serif")});
+                    QStringLiteral("DejaVu Serif")});
     QFont::insertSubstitutions(
         QStringLiteral("Courier New"),
         QStringList{QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
