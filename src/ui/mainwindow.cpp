@@ -295,6 +295,8 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   window.setStatusBar(c.StBar);
   central->setFixedSize(337, 28 + 26 + 24);
   window.layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The final size at once: the play list window's first place is reckoned from it.
+  window.adjustSize();
 }
 
 }  // namespace sorvo::ui
