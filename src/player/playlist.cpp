@@ -15,7 +15,9 @@ void TMainF::ShowPlayListExecute() {
   const bool show = !PlayListExists();
   ShowPlayList->setChecked(show);
   if (show) {
-    PlayListF = new ui::TPlayListF(this);
+    // A top-level window of its own, as the program's other windows: creating it does not
+    // create the main window's native window before that is shown and placed.
+    PlayListF = new ui::TPlayListF();
     BindPlayListHandlers();
     PlayListF->move(PlaylistLeft, PlaylistTop);
     PlayListF->resize(PlaylistWidth, PlaylistHeight);

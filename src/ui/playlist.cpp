@@ -81,6 +81,8 @@ class PlayListRowDelegate : public QStyledItemDelegate {
 TPlayListF::TPlayListF(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(kPlayListCaption);
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // Closing the main window ends the program also while this window is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setFont(NamedFont(QStringLiteral("MS Sans Serif"), 13));
   setMinimumWidth(200);
   resize(341, 363);
