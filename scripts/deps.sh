@@ -4,9 +4,11 @@ set -euo pipefail
 
 SORVO_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libdiscid-dev libasound2-dev
   libgtest-dev googletest
+  # Metric-compatible faces for the fonts the windows ask for by name.
+  fonts-liberation2
 )
 
 # The desktop: D-Bus (media keys and sound applets over MPRIS; a private bus in the tests), the
@@ -30,22 +32,33 @@ sorvo_install_deps() {
   local missing
   missing=$(sorvo_missing_packages)
   [ -z "$missing" ] && return 0
-  echo "Installing missing packages: $missing"
+  local install="apt-get install $missing"
+  echo "Missing packages: $missing" >&2
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1; then
-      sudo=(sudo)
-    else
-      echo "These packages are missing and there is no root access to install them:" >&2
-      echo "  $missing" >&2
-      echo "Install them (apt-get install $missing) and run this command again." >&2
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "There is neither root access nor sudo here to install them. As root, run:" >&2
+      echo "  $install" >&2
+      echo "(with sudo available: sudo $install), then run this command again." >&2
       exit 1
     fi
+    # Asks for the password once, before anything else; fails when this account may not use it.
+    if ! sudo -v; then
+      echo "sudo refused to install them for this account. Ask an administrator to run:" >&2
+      echo "  sudo $install" >&2
+      echo "then run this command again." >&2
+      exit 1
+    fi
+    sudo=(sudo)
   fi
+  echo "Installing them: ${sudo[*]:+${sudo[*]} }$install"
   # shellcheck disable=SC2086
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  # shellcheck disable=SC2086
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+  if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+    ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y -qq --no-install-recommends $missing; then
+    echo "The installation failed. Run it by hand to see why: ${sudo[*]:+${sudo[*]} }$install" >&2
+    exit 1
+  fi
 }
 
 sorvo_build() {

@@ -45,6 +45,8 @@ TMainF::TMainF(const QStringList& arguments, QWidget* parent)
 
 TMainF::~TMainF() {
   FormDestroy();
+  // The play list window is a top-level window of its own.
+  delete PlayListF.data();
 }
 
 void TMainF::closeEvent(QCloseEvent* event) {

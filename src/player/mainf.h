@@ -5,6 +5,7 @@
 // position polling, title display and the now-playing file.
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "disc/cditems.h"
 #include "platform/winmsg.h"
 #include "ui/mainf_controls.h"
+#include "ui/playlist.h"
 
 namespace sorvo::platform {
 class Registry;
@@ -39,6 +41,10 @@ void SendCommandLine(const platform::WindowHandle& window, const QString& aSwitc
 // True when no instance runs; otherwise hands the command line (the arguments after the
 // program's name) to the running one, brings it to the front and yields false.
 bool IsFirstInstance(const QStringList& arguments);
+
+// The desktop's mixer: the path of the first program of a short list found on the search path
+// and the arguments to start it with, or an empty path; lookedFor names every program tried.
+QString FindMixer(QStringList& lookedFor, QStringList& arguments);
 
 // The application title while no disc is shown.
 inline const QString kApplicationTitle = QStringLiteral("Sorvo CD-Player");
@@ -230,6 +236,21 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   // ---- Play list window.
   bool PlayListExists() const;
   void RefreshPlayList();
+  // Redraws the rows without refilling them, as a new current track or new fonts need.
+  void RepaintPlayList();
+  // The window, while ShowPlayList is checked; null otherwise.
+  QPointer<ui::TPlayListF> PlayListF;
+  // The window's handlers: the click handler brings the length label and the edit actions up
+  // to date; the edits change the disc's own order and write it to the catalogue at once.
+  void PlayListLBClick();
+  void PlayListLBDblClick();
+  void UpBtnClick();
+  void DownBtnClick();
+  void DelBtnClick();
+  void RetBtnClick();
+  void HelpTBClick();
+  // The row drawn in the current-track font, or -1.
+  int PlayListCurrentRow() const;
 
   // The state panel and the other panels of the status bar.
   void SetStatusText(int panel, const QString& text);
@@ -240,6 +261,10 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
 
  private:
   void BindHandlers();
+  void BindPlayListHandlers();
+  // Ends an edit of the disc's order: refills the list, writes the order to the catalogue,
+  // selects the row (clamped to the list) and brings the label and actions up to date.
+  void FinishOrderEdit(int row);
 
   QStringList arguments_;
   platform::MessageWindow* messageWindow_ = nullptr;

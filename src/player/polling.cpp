@@ -160,7 +160,7 @@ void TMainF::ShowCurrentTrack() {
     StBar->repaint();
     Slider->SetValue(0);
     ShowTitle();
-    if (PlayListExists()) RefreshPlayList();
+    RepaintPlayList();
     return;
   }
   const std::uint8_t idx = CurrentTrackIndex();
@@ -175,7 +175,7 @@ void TMainF::ShowCurrentTrack() {
   Slider->SetValue(0);
   Slider->SetMaxValue(static_cast<int>(track.Length() / 1000));
   ShowTitle();
-  if (PlayListExists()) RefreshPlayList();
+  RepaintPlayList();
 }
 
 void TMainF::ShowTime() {

@@ -3,19 +3,38 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
+#include "ui/fonts.h"
 #include "ui/mainf_controls.h"
+#include "ui/pictures.h"
 
 namespace sorvo::ui {
 
 namespace {
 
+constexpr int kToolButtonWidth = 23;
+constexpr int kToolButtonHeight = 24;
+constexpr int kDriveBoxWidth = 48;
+
+// The menu bar takes the keyboard at a lone Alt, as on most desktops, whatever the style says.
+class AltKeyMenuStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
 QAction* MakeAction(QMainWindow& window, const char* caption, const char* hint,
-                    const QKeySequence& key = {},
-                    QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+                    const QKeySequence& key = {}, std::optional<TPlayerPicture> picture = {}) {
   auto* action = new QAction(QString::fromUtf8(caption), &window);
   if (hint != nullptr) {
     // A hint is a tool tip only: a status tip would cover the status bar's panels.
@@ -26,7 +45,7 @@ QAction* MakeAction(QMainWindow& window, const char* caption, const char* hint,
     // The keys work wherever the focus is in the window, also on the drive box.
     action->setShortcutContext(Qt::WindowShortcut);
   }
-  if (icon != QStyle::SP_CustomBase) action->setIcon(window.style()->standardIcon(icon));
+  if (picture) action->setIcon(PlayerPicture(*picture));
   window.addAction(action);
   return action;
 }
@@ -38,8 +57,8 @@ QAction* MakeItem(QMainWindow& window, const char* caption, const char* hint = n
 void AddToolButton(QToolBar* bar, QAction* action, const char* ownHint = nullptr) {
   bar->addAction(action);
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
-    // Small flat buttons, so that the whole bar with the drive box fits the narrow window.
-    button->setFixedSize(22, 22);
+    // Flat buttons of the bar's full height: the bar and the drive box fit the narrow window.
+    button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
     button->setAutoRaise(true);
     if (ownHint != nullptr) button->setToolTip(QString::fromUtf8(ownHint));
   }
@@ -57,27 +76,28 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   window.setWindowTitle(kMainWindowCaption);
   window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  window.setFont(NamedFont(QStringLiteral("MS Sans Serif"), 13));
 
   // Actions, with their captions, hints and keys.
   c.Previous = MakeAction(window, "Пред&ыдущая", "Предыдущая композиция", Qt::Key_Z,
-                          QStyle::SP_MediaSkipBackward);
+                          TPlayerPicture::Previous);
   c.Play = MakeAction(window, "&Воспроизвести", "Воспроизвести выбранную композицию", Qt::Key_X,
-                      QStyle::SP_MediaPlay);
-  c.Stop = MakeAction(window, "С&топ", "Остановить", Qt::Key_V, QStyle::SP_MediaStop);
+                      TPlayerPicture::Play);
+  c.Stop = MakeAction(window, "С&топ", "Остановить", Qt::Key_V, TPlayerPicture::Stop);
   c.Pause =
-      MakeAction(window, "П&ауза", "Установить на/снять паузу", Qt::Key_C, QStyle::SP_MediaPause);
-  c.Next = MakeAction(window, "&Следующая", "Следующая композиция", Qt::Key_B,
-                      QStyle::SP_MediaSkipForward);
+      MakeAction(window, "П&ауза", "Установить на/снять паузу", Qt::Key_C, TPlayerPicture::Pause);
+  c.Next =
+      MakeAction(window, "&Следующая", "Следующая композиция", Qt::Key_B, TPlayerPicture::Next);
   c.Shuffle = MakeAction(window, "&Произвольный порядок", "Произвольный порядок", {},
-                         QStyle::SP_BrowserReload);
+                         TPlayerPicture::Shuffle);
   c.RepeatAction = MakeAction(window, "Н&епрерывное воспроизведение", "Непрерывное воспроизведение",
-                              {}, QStyle::SP_ArrowRight);
-  c.RezhOznak = MakeAction(window, "&Режим ознакомления", "Режим ознакомления", {},
-                           QStyle::SP_MediaSeekForward);
+                              {}, TPlayerPicture::Repeat);
+  c.RezhOznak =
+      MakeAction(window, "&Режим ознакомления", "Режим ознакомления", {}, TPlayerPicture::Intro);
   c.Eject = MakeAction(window, "&Извлечь/вставить", "Извлечь или вставить диск",
-                       QKeySequence(Qt::CTRL | Qt::Key_J), QStyle::SP_DriveCDIcon);
+                       QKeySequence(Qt::CTRL | Qt::Key_J), TPlayerPicture::Eject);
   c.ShowPlayList = MakeAction(window, "Список &воспроизведения", nullptr,
-                              QKeySequence(Qt::CTRL | Qt::Key_E), QStyle::SP_FileDialogListView);
+                              QKeySequence(Qt::CTRL | Qt::Key_E), TPlayerPicture::PlayList);
   c.RefreshCD = MakeAction(window, "&Перечитать", nullptr, Qt::Key_F5);
   c.StopAfterEnd =
       MakeAction(window, "Ос&тановить по окончании", nullptr, QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -86,8 +106,8 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.Fwd5Sec =
       MakeAction(window, "Вперед на 5 секунд", "Перемотать вперед на 5 секунд", Qt::Key_Right);
   c.Rew5Sec = MakeAction(window, "Назад на 5 секунд", "Перемотать назад на 5 секунд", Qt::Key_Left);
-  c.Help = MakeAction(window, "Помощь...", "Вызов справочной системы", Qt::Key_F1,
-                      QStyle::SP_DialogHelpButton);
+  c.Help =
+      MakeAction(window, "Помощь...", "Вызов справочной системы", Qt::Key_F1, TPlayerPicture::Help);
   c.SetPosition = MakeAction(window, "&Установить позицию...", nullptr);
   for (QAction* check : {c.Shuffle, c.RepeatAction, c.RezhOznak, c.ShowPlayList, c.StopAfterEnd}) {
     check->setCheckable(true);
@@ -101,7 +121,7 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.TimeElapsedMI = MakeItem(window, "Времени &прошло");
   c.TimeLeftMI = MakeItem(window, "Времени &осталось");
   c.AutoScrollMI = MakeItem(window, "&Автоматическая прокрутка заголовка");
-  c.VolMI = MakeAction(window, "&Громкость...", nullptr, {}, QStyle::SP_MediaVolume);
+  c.VolMI = MakeAction(window, "&Громкость...", nullptr, {}, TPlayerPicture::Volume);
   c.N11 = MakeItem(window, "&Настройка...");
   c.N14 = MakeItem(window, "&О программе...");
   c.DiscPropPMI = MakeItem(window, "&Информация о диске...");
@@ -123,6 +143,11 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   }
 
   // Main menu.
+  auto* menuBar = new QMenuBar(&window);
+  auto* menuStyle = new AltKeyMenuStyle();
+  menuStyle->setParent(menuBar);
+  menuBar->setStyle(menuStyle);
+  window.setMenuBar(menuBar);
   QMenu* disc = window.menuBar()->addMenu(QStringLiteral("&Диск"));
   disc->addActions({c.RefreshCD, c.N6, c.N21});
   disc->addSeparator();
@@ -140,7 +165,11 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   QMenu* play = window.menuBar()->addMenu(QStringLiteral("В&оспроизведение"));
   play->addActions({c.Previous, c.Play, c.Pause});
   // The playback menu names Stop in full; the action and its button keep "С&топ" and "Стоп".
-  auto* stopItem = new QAction(QStringLiteral("&Остановить"), &window);
+  // The item shows the action's picture and key; the key itself stays the action's alone.
+  auto* stopItem = new QAction(
+      QStringLiteral("&Остановить\t") + c.Stop->shortcut().toString(QKeySequence::NativeText),
+      &window);
+  stopItem->setIcon(c.Stop->icon());
   QObject::connect(stopItem, &QAction::triggered, c.Stop, &QAction::trigger);
   QObject::connect(c.Stop, &QAction::enabledChanged, stopItem, &QAction::setEnabled);
   play->addAction(stopItem);
@@ -155,6 +184,10 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   help->addAction(c.Help);
   help->addSeparator();
   help->addAction(c.N14);
+  // F10 opens the menu bar at its first menu, as on other desktops.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), &window);
+  QObject::connect(menuKey, &QShortcut::activated, menuBar,
+                   [menuBar, disc] { menuBar->setActiveAction(disc->menuAction()); });
 
   // Popup menus.
   c.TitlePopupMenu = new QMenu(&window);
@@ -187,9 +220,9 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   timePalette.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
   timePalette.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
   c.Label1->setPalette(timePalette);
-  QFont timeFont(QStringLiteral("Times New Roman"));
-  timeFont.setPixelSize(19);
-  timeFont.setBold(true);
+  // The widest time shown must fit the panel, also where a stand-in font is wider.
+  QFont timeFont = NamedFont(QStringLiteral("Times New Roman"), 19, true);
+  timeFont.setPixelSize(FittingPixelSize(timeFont, QStringLiteral("-75:00"), 73 - 2 * 2 - 4, 19));
   c.Label1->setFont(timeFont);
   c.Label1->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* timeBox = new QHBoxLayout(c.Panel3);
@@ -206,10 +239,7 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   // The strip has a fixed width, and so has the title: the title display measures the title
   // against it, also before the window is first laid out.
   c.TitleST->setFixedWidth(337 - 73 - 2 * 1 - 2 * 3);
-  QFont titleFont(QStringLiteral("Courier New"));
-  titleFont.setStyleHint(QFont::TypeWriter);
-  titleFont.setPixelSize(12);
-  c.TitleST->setFont(titleFont);
+  c.TitleST->setFont(NamedFont(QStringLiteral("Courier New"), 12));
   c.TitleST->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* titleBox = new QHBoxLayout(c.Panel2);
   titleBox->setContentsMargins(3, 3, 3, 3);
@@ -242,8 +272,10 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   AddToolButton(c.PlayerBar, c.ShowPlayList, "Показать или скрыть список воспроизведения");
   AddSeparator(c.PlayerBar);
   c.cbxDrives = new QComboBox(c.PlayerBar);
-  c.cbxDrives->setFixedSize(56, 24);
-  c.cbxDrives->setFocusPolicy(Qt::ClickFocus);
+  c.cbxDrives->setFixedSize(kDriveBoxWidth, kToolButtonHeight);
+  // The drive box is the window's only stop of the Tab key: a keyboard user switches drives
+  // with the arrows or Alt+Down there. The command keys still reach their actions.
+  c.cbxDrives->setFocusPolicy(Qt::StrongFocus);
   c.PlayerBar->addWidget(c.cbxDrives);
   column->addWidget(c.PlayerBar);
 
@@ -263,6 +295,8 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   window.setStatusBar(c.StBar);
   central->setFixedSize(337, 28 + 26 + 24);
   window.layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The final size at once: the play list window's first place is reckoned from it.
+  window.adjustSize();
 }
 
 }  // namespace sorvo::ui

@@ -1,37 +1,55 @@
 #include "ui/statusbar.h"
 
+#include <QPaintEvent>
+
 namespace sorvo::ui {
+
+namespace {
+
+constexpr int kGap = 2;
+struct PanelLayout {
+  int width;
+  Qt::Alignment alignment;
+  const char* text;
+};
+// Widths as the panels' right edges count them: each panel after the first gives the gap
+// before it of its width.
+constexpr std::array<PanelLayout, TStatusBar::kPanelCount> kLayout = {{
+    {40, Qt::AlignCenter, "0/0"},
+    {55, Qt::AlignCenter, "00:00"},
+    {55, Qt::AlignCenter, "00:00"},
+    {50, Qt::AlignLeft | Qt::AlignVCenter, ""},
+}};
+
+}  // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);
   setFixedHeight(19);
-  struct PanelLayout {
-    int width;
-    Qt::Alignment alignment;
-    const char* text;
-  };
-  const std::array<PanelLayout, kPanelCount> layout = {{
-      {40, Qt::AlignCenter, "0/0"},
-      {55, Qt::AlignCenter, "00:00"},
-      {55, Qt::AlignCenter, "00:00"},
-      {50, Qt::AlignLeft | Qt::AlignVCenter, ""},
-  }};
+  // The panels are placed by hand: the bar's own layout spaces its items wider.
   for (int i = 0; i < kPanelCount; ++i) {
-    auto* panel = new QLabel(QString::fromUtf8(layout[i].text), this);
+    auto* panel = new QLabel(QString::fromUtf8(kLayout[i].text), this);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    panel->setAlignment(layout[i].alignment);
-    // The state panel takes the rest of the bar, so a long drag text stays readable.
-    if (i + 1 < kPanelCount) {
-      panel->setFixedWidth(layout[i].width);
-      addWidget(panel);
-    } else {
-      panel->setMinimumWidth(layout[i].width);
-      addWidget(panel, 1);
-    }
+    panel->setAlignment(kLayout[i].alignment);
+    panel->setMargin(0);
+    panel->setIndent(i + 1 < kPanelCount ? 0 : 2);
     panels_[i] = panel;
   }
 }
+
+void TStatusBar::resizeEvent(QResizeEvent* event) {
+  QStatusBar::resizeEvent(event);
+  int x = 0;
+  for (int i = 0; i < kPanelCount; ++i) {
+    const int width = i + 1 < kPanelCount ? kLayout[i].width - (i > 0 ? kGap : 0)
+                                          : std::max(kLayout[i].width, this->width() - x);
+    panels_[i]->setGeometry(x, 0, width, height());
+    x += width + kGap;
+  }
+}
+
+void TStatusBar::paintEvent(QPaintEvent*) {}
 
 QString TStatusBar::PanelText(int index) const {
   return index >= 0 && index < kPanelCount ? panels_[index]->text() : QString();
@@ -39,6 +57,10 @@ QString TStatusBar::PanelText(int index) const {
 
 void TStatusBar::SetPanelText(int index, const QString& text) {
   if (index >= 0 && index < kPanelCount) panels_[index]->setText(text);
+}
+
+QLabel* TStatusBar::Panel(int index) const {
+  return index >= 0 && index < kPanelCount ? panels_[index] : nullptr;
 }
 
 }  // namespace sorvo::ui

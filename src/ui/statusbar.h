@@ -1,6 +1,7 @@
 #pragma once
-// The main window's status bar: four fixed panels of text, as the player shows its track
-// counter, track length, disc length and state word.
+// The main window's status bar: four panels of text, as the player shows its track counter,
+// track length, disc length and state word. The panels end at x 40, 95 and 150 and stand 2
+// pixels apart; the state panel takes the rest of the bar.
 #include <QLabel>
 #include <QStatusBar>
 #include <array>
@@ -17,6 +18,13 @@ class TStatusBar : public QStatusBar {
 
   QString PanelText(int index) const;
   void SetPanelText(int index, const QString& text);
+  // The panel's label, for its place and look.
+  QLabel* Panel(int index) const;
+
+ protected:
+  // The panels draw their own frames; the bar draws no frame around them.
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   std::array<QLabel*, kPanelCount> panels_{};

@@ -1,0 +1,21 @@
+#pragma once
+// The fonts the windows ask for by name ("MS Sans Serif", "Times New Roman", "Courier New") and
+// what stands in for them on a machine without them: the metric-compatible free faces first,
+// then common faces of the same kind.
+#include <QFont>
+#include <QString>
+
+namespace sorvo::ui {
+
+// Registers the stand-ins once; later calls do nothing.
+void RegisterFontSubstitutes();
+
+// A font of the family asked for, with this pixel height.
+QFont NamedFont(const QString& family, int pixelSize, bool bold = false);
+
+// The largest pixel height, at most pixelSize, at which `text` in this font fits `width`
+// pixels; never below minimumSize.
+int FittingPixelSize(QFont font, const QString& text, int width, int pixelSize,
+                     int minimumSize = 8);
+
+}  // namespace sorvo::ui

@@ -1,0 +1,159 @@
+#include "ui/pictures.h"
+
+#include <QColor>
+#include <QFile>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <array>
+#include <memory>
+
+// Resources of a static library must be registered explicitly, at global scope.
+static void InitPictureResources() {
+  Q_INIT_RESOURCE(pictures);
+}
+
+namespace sorvo::ui {
+
+namespace {
+
+enum Variant { kNormal, kHot, kDisabled, kVariantCount };
+
+// Hot pictures are the normal ones in livelier colours; disabled ones are grey.
+QColor Recolour(const QColor& colour, Variant variant) {
+  if (variant == kHot) {
+    const float value = std::min(1.0f, colour.valueF() * 1.45f + 0.08f);
+    const float saturation = std::min(1.0f, colour.hsvSaturationF() * 1.1f);
+    return QColor::fromHsvF(colour.hsvHueF(), saturation, value);
+  }
+  const int grey = qGray(colour.rgb());
+  const int mixed = (grey + 0xA0) / 2;
+  return QColor(mixed, mixed, mixed);
+}
+
+QByteArray VariantOf(const QByteArray& svg, Variant variant) {
+  if (variant == kNormal) return svg;
+  static const QRegularExpression hex(QStringLiteral("#[0-9a-fA-F]{6}"));
+  QString text = QString::fromUtf8(svg);
+  QString out;
+  qsizetype last = 0;
+  for (auto it = hex.globalMatch(text); it.hasNext();) {
+    const auto match = it.next();
+    out += QStringView(text).mid(last, match.capturedStart() - last);
+    out += Recolour(QColor(match.captured()), variant).name();
+    last = match.capturedEnd();
+  }
+  out += QStringView(text).mid(last);
+  return out.toUtf8();
+}
+
+// One picture: its SVG text, parsed once per variant when first drawn.
+class Picture {
+ public:
+  Picture(QString name, bool hasHot) : name_(std::move(name)), hasHot_(hasHot) {}
+
+  QPixmap Draw(const QSize& size, QIcon::Mode mode) {
+    Variant variant = kNormal;
+    if (mode == QIcon::Disabled) variant = kDisabled;
+    if ((mode == QIcon::Active || mode == QIcon::Selected) && hasHot_) variant = kHot;
+    const QString key = QStringLiteral("sorvo-picture:%1:%2:%3x%4")
+                            .arg(name_)
+                            .arg(variant)
+                            .arg(size.width())
+                            .arg(size.height());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    pixmap = QPixmap(size);
+    pixmap.fill(Qt::transparent);
+    if (QSvgRenderer* renderer = Renderer(variant)) {
+      QPainter painter(&pixmap);
+      renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+  }
+
+  void Paint(QPainter* painter, const QRect& rect, QIcon::Mode mode) {
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
+    QPixmap pixmap = Draw(rect.size() * ratio, mode);
+    pixmap.setDevicePixelRatio(ratio);
+    painter->drawPixmap(rect.topLeft(), pixmap);
+  }
+
+ private:
+  QSvgRenderer* Renderer(Variant variant) {
+    auto& renderer = renderers_[variant];
+    if (!renderer) {
+      static const bool registered = [] {
+        InitPictureResources();
+        return true;
+      }();
+      (void)registered;
+      QFile file(QStringLiteral(":/pictures/%1.svg").arg(name_));
+      if (!file.open(QIODevice::ReadOnly)) return nullptr;
+      renderer = std::make_unique<QSvgRenderer>(VariantOf(file.readAll(), variant));
+    }
+    return renderer->isValid() ? renderer.get() : nullptr;
+  }
+
+  QString name_;
+  bool hasHot_;
+  std::array<std::unique_ptr<QSvgRenderer>, kVariantCount> renderers_;
+};
+
+class PictureEngine : public QIconEngine {
+ public:
+  explicit PictureEngine(Picture& picture) : picture_(picture) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    picture_.Paint(painter, rect, mode);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    return picture_.Draw(size, mode);
+  }
+  QIconEngine* clone() const override { return new PictureEngine(picture_); }
+  QString key() const override { return QStringLiteral("sorvo-picture"); }
+
+ private:
+  Picture& picture_;
+};
+
+template <std::size_t N>
+QIcon IconFrom(std::array<Picture, N>& pictures, int index) {
+  return QIcon(new PictureEngine(pictures.at(static_cast<std::size_t>(index))));
+}
+
+}  // namespace
+
+QIcon PlayerPicture(TPlayerPicture picture) {
+  // The help picture has no hot variant.
+  static std::array<Picture, kPlayerPictureCount> pictures = {{
+      {QStringLiteral("previous"), true},
+      {QStringLiteral("play"), true},
+      {QStringLiteral("pause"), true},
+      {QStringLiteral("stop"), true},
+      {QStringLiteral("next"), true},
+      {QStringLiteral("shuffle"), true},
+      {QStringLiteral("repeat"), true},
+      {QStringLiteral("intro"), true},
+      {QStringLiteral("eject"), true},
+      {QStringLiteral("volume"), true},
+      {QStringLiteral("playlist"), true},
+      {QStringLiteral("help"), false},
+  }};
+  return IconFrom(pictures, static_cast<int>(picture));
+}
+
+QIcon PlayListPicture(TPlayListPicture picture) {
+  static std::array<Picture, kPlayListPictureCount> pictures = {{
+      {QStringLiteral("up"), true},
+      {QStringLiteral("down"), true},
+      {QStringLiteral("delete"), true},
+      {QStringLiteral("restore"), true},
+      {QStringLiteral("help"), true},
+  }};
+  return IconFrom(pictures, static_cast<int>(picture));
+}
+
+}  // namespace sorvo::ui

@@ -1,0 +1,37 @@
+#pragma once
+// The program's own pictures: the main window's image lists (normal pictures, hot ones shown
+// under the mouse) and the play list window's tool bar pictures. Vector pictures, drawn at the
+// size and pixel ratio asked for, so they stay sharp on high-density screens.
+#include <QIcon>
+
+namespace sorvo::ui {
+
+// The main window's pictures, in the order of its image lists.
+enum class TPlayerPicture {
+  Previous,
+  Play,
+  Pause,
+  Stop,
+  Next,
+  Shuffle,
+  Repeat,
+  Intro,
+  Eject,
+  Volume,
+  PlayList,
+  Help,
+};
+inline constexpr int kPlayerPictureCount = 12;
+// The hot list holds the pictures up to the play list picture.
+inline constexpr int kPlayerHotPictureCount = 11;
+
+// The play list window's tool bar pictures.
+enum class TPlayListPicture { Up, Down, Delete, Restore, Help };
+inline constexpr int kPlayListPictureCount = 5;
+
+// Icons whose normal mode is the normal picture, active mode the hot one (where the picture has
+// one) and disabled mode a greyed picture. The pictures are read when first drawn.
+QIcon PlayerPicture(TPlayerPicture picture);
+QIcon PlayListPicture(TPlayListPicture picture);
+
+}  // namespace sorvo::ui

@@ -1,0 +1,224 @@
+// The main window as a user meets it: keys reaching their actions, the time menus' radio pairs,
+// commands disabled without a disc, the playback menu's Stop item, sizes, keyboard focus and
+// the volume command.
+#include <QFile>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "transportfixture.h"
+
+namespace sorvo::test {
+namespace {
+
+class MainWindowTest : public TransportFixture {
+ protected:
+  void ShowActive() {
+    player->show();
+    player->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(player.get()));
+  }
+  QToolButton* ButtonOf(QAction* action) {
+    return qobject_cast<QToolButton*>(player->PlayerBar->widgetForAction(action));
+  }
+  QAction* PlaybackStopItem() {
+    const QList<QAction*> menus = player->menuBar()->actions();
+    for (QAction* item : menus.at(2)->menu()->actions()) {
+      if (item->text().startsWith(QStringLiteral("&Остановить"))) return item;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(MainWindowTest, KeysReachTheirActions) {
+  StartOn({60000, 60000});
+  ShowActive();
+  struct Case {
+    QKeyCombination key;
+    QAction* ui::TMainFControls::*action;
+  };
+  using C = ui::TMainFControls;
+  const Case cases[] = {
+      {Qt::Key_Z, &C::Previous},
+      {Qt::Key_X, &C::Play},
+      {Qt::Key_C, &C::Pause},
+      {Qt::Key_V, &C::Stop},
+      {Qt::Key_B, &C::Next},
+      {Qt::CTRL | Qt::Key_V, &C::StopAfterEnd},
+      {Qt::CTRL | Qt::Key_Z, &C::SeekToStart},
+      {Qt::CTRL | Qt::Key_E, &C::ShowPlayList},
+      {Qt::Key_Right, &C::Fwd5Sec},
+      {Qt::Key_Left, &C::Rew5Sec},
+      {Qt::Key_F1, &C::Help},
+      // Last: these two leave the drive without a disc.
+      {Qt::Key_F5, &C::RefreshCD},
+      {Qt::CTRL | Qt::Key_J, &C::Eject},
+  };
+  // The drive box has the focus: the keys still reach the actions.
+  EXPECT_EQ(player->cbxDrives, QApplication::focusWidget());
+  for (const Case& c : cases) {
+    QAction* action = player.get()->*c.action;
+    QSignalSpy spy(action, &QAction::triggered);
+    QTest::keyClick(player.get(), c.key.key(), c.key.keyboardModifiers());
+    EXPECT_EQ(1, spy.count()) << action->text().toStdString();
+    if (player->PlayListExists()) player->ShowPlayListExecute();
+    player->activateWindow();
+  }
+}
+
+TEST_F(MainWindowTest, TheTimeItemsOfTheMenuAndThePopupMoveTogether) {
+  StartOn({60000});
+  player->TimeLeftMI->trigger();
+  EXPECT_TRUE(player->TimeLeftPMI->isChecked());
+  EXPECT_FALSE(player->TimeElapsedPMI->isChecked());
+  EXPECT_TRUE(player->ShowTimeLeft);
+  player->TimeElapsedPMI->trigger();
+  EXPECT_TRUE(player->TimeElapsedMI->isChecked());
+  EXPECT_FALSE(player->TimeLeftMI->isChecked());
+  EXPECT_FALSE(player->ShowTimeLeft);
+}
+
+TEST_F(MainWindowTest, WithoutADiscTheDiscCommandsAreDisabledWithTheirButtonsItemsAndKeys) {
+  AddDrive('D', std::nullopt);
+  Start();
+  ShowActive();
+  for (QAction* action : {player->Play, player->Stop, player->Pause, player->Previous, player->Next,
+                          player->Shuffle, player->RepeatAction, player->RezhOznak}) {
+    EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_FALSE(ButtonOf(action)->isEnabled()) << action->text().toStdString();
+  }
+  for (QAction* action :
+       {player->StopAfterEnd, player->SeekToStart, player->Fwd5Sec, player->Rew5Sec,
+        player->SetPosition, player->DiscPropMI, player->DiscPropPMI}) {
+    EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+  }
+  EXPECT_FALSE(PlaybackStopItem()->isEnabled());
+  EXPECT_FALSE(player->Slider->isEnabled());
+  EXPECT_FALSE(player->Label1->isEnabled());
+  QSignalSpy play(player->Play, &QAction::triggered);
+  QSignalSpy stop(player->Stop, &QAction::triggered);
+  QTest::keyClick(player.get(), Qt::Key_X);
+  QTest::keyClick(player.get(), Qt::Key_V);
+  EXPECT_EQ(0, play.count());
+  EXPECT_EQ(0, stop.count());
+  // Commands that need no disc stay available.
+  EXPECT_TRUE(player->Eject->isEnabled());
+  EXPECT_TRUE(player->ShowPlayList->isEnabled());
+}
+
+TEST_F(MainWindowTest, ThePlaybackMenusStopItemHasItsOwnCaptionAndTheActionsPictureAndKey) {
+  StartOn({60000});
+  QAction* item = PlaybackStopItem();
+  ASSERT_NE(nullptr, item);
+  EXPECT_EQ(QStringLiteral("&Остановить\tV"), item->text());
+  EXPECT_FALSE(item->icon().isNull());
+  EXPECT_EQ(QStringLiteral("С&топ"), player->Stop->text());
+  EXPECT_EQ(QStringLiteral("Стоп"), ButtonOf(player->Stop)->toolTip());
+  EXPECT_EQ(QStringLiteral("Пауза"), ButtonOf(player->Pause)->toolTip());
+  EXPECT_EQ(QStringLiteral("Показать или скрыть список воспроизведения"),
+            ButtonOf(player->ShowPlayList)->toolTip());
+  QSignalSpy stop(player->Stop, &QAction::triggered);
+  item->trigger();
+  EXPECT_EQ(1, stop.count());
+}
+
+TEST_F(MainWindowTest, SizesOfTheWindowAndItsControls) {
+  StartOn({60000});
+  ShowActive();
+  EXPECT_EQ(QSize(337, 97), QSize(player->centralWidget()->width(),
+                                  player->centralWidget()->height() + player->StBar->height()));
+  EXPECT_EQ(QSize(48, 24), player->cbxDrives->size());
+  for (QAction* action : {player->Previous, player->Play, player->Eject, player->ShowPlayList}) {
+    EXPECT_EQ(24, ButtonOf(action)->height());
+  }
+  // The whole bar fits the window: the drive box ends inside it.
+  EXPECT_LE(player->cbxDrives->mapTo(player.get(), QPoint(48, 0)).x(), 337);
+  const int panelLeft[] = {0, 42, 97, 152};
+  const int panelWidth[] = {40, 53, 53};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(panelLeft[i], player->StBar->Panel(i)->x()) << i;
+    if (i < 3) {
+      EXPECT_EQ(panelWidth[i], player->StBar->Panel(i)->width()) << i;
+    }
+  }
+  EXPECT_EQ(337, player->StBar->Panel(3)->geometry().right() + 1);
+  // The widest time fits its panel.
+  EXPECT_LE(QFontMetrics(player->Label1->font()).horizontalAdvance(QStringLiteral("-75:00")),
+            player->Label1->contentsRect().width());
+}
+
+TEST_F(MainWindowTest, TabReachesTheDriveBoxAloneAndF10OpensTheMenuBar) {
+  AddDrive('D', std::vector<std::uint32_t>{60000});
+  AddDrive('E', std::vector<std::uint32_t>{30000});
+  Start();
+  ShowActive();
+  EXPECT_EQ(player->cbxDrives, QApplication::focusWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(player->cbxDrives, QApplication::focusWidget());
+  EXPECT_EQ(Qt::NoFocus, player->Slider->focusPolicy());
+  // The arrows switch drives from the keyboard.
+  QTest::keyClick(player->cbxDrives, Qt::Key_Down);
+  EXPECT_EQ(QStringLiteral("E:"), player->DefaultDrive.left(2));
+
+  QTest::keyClick(player.get(), Qt::Key_F10);
+  ASSERT_NE(nullptr, player->menuBar()->activeAction());
+  EXPECT_EQ(player->menuBar()->actions().at(0), player->menuBar()->activeAction());
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+// Programs found on a search path of the test's own.
+class VolumeTest : public PlayerFixture {
+ protected:
+  void SetUp() override {
+    PlayerFixture::SetUp();
+    savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+  }
+  void TearDown() override {
+    qputenv("PATH", savedPath);
+    PlayerFixture::TearDown();
+  }
+  void AddProgram(const QString& name, const QByteArray& script) {
+    QFile file(bin.file(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + script);
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+  }
+  TempDir bin;
+  TempDir out;
+  QByteArray savedPath;
+};
+
+TEST_F(VolumeTest, WithoutAMixerAMessageNamesWhatWasLookedFor) {
+  AddDrive('D', std::nullopt);
+  Start();
+  player->VolMI->trigger();
+  ASSERT_EQ(1u, messages.size());
+  for (const char* name : {"pavucontrol", "kmix", "gnome-control-center", "alsamixer"}) {
+    EXPECT_TRUE(messages[0].text.contains(QString::fromLatin1(name))) << name;
+  }
+}
+
+TEST_F(VolumeTest, TheFirstMixerFoundIsStartedWithItsArguments) {
+  AddProgram(QStringLiteral("kmix"), "exit 0\n");
+  AddProgram(QStringLiteral("gnome-control-center"),
+             "echo \"$@\" > '" + out.file(QStringLiteral("started")).toUtf8() + "'\n");
+  AddDrive('D', std::nullopt);
+  Start();
+  QStringList lookedFor;
+  QStringList arguments;
+  EXPECT_EQ(bin.file(QStringLiteral("kmix")), player::FindMixer(lookedFor, arguments));
+
+  QFile::remove(bin.file(QStringLiteral("kmix")));
+  player->VolMI->trigger();
+  EXPECT_TRUE(messages.empty());
+  QFile started(out.file(QStringLiteral("started")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return started.exists() && started.size() > 0; }, 5000));
+  ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray("sound\n"), started.readAll());
+}
+
+}  // namespace
+}  // namespace sorvo::test

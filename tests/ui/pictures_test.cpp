@@ -1,0 +1,61 @@
+// The program's own pictures: each one draws, at the small and the doubled size; the hot
+// variants differ from the normal ones where the lists have them, and disabled ones are grey.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "ui/pictures.h"
+
+namespace sorvo::test {
+namespace {
+
+struct Drawn {
+  int opaque = 0;
+  bool grey = true;
+};
+
+Drawn Inspect(const QIcon& icon, int size, QIcon::Mode mode) {
+  const QImage image =
+      icon.pixmap(QSize(size, size), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+  Drawn drawn;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) < 128) continue;
+      ++drawn.opaque;
+      if (std::abs(qRed(pixel) - qGreen(pixel)) > 2 || std::abs(qGreen(pixel) - qBlue(pixel)) > 2) {
+        drawn.grey = false;
+      }
+    }
+  }
+  return drawn;
+}
+
+QImage Image(const QIcon& icon, QIcon::Mode mode) {
+  return icon.pixmap(QSize(16, 16), 1.0, mode).toImage();
+}
+
+TEST(PicturesTest, EveryPictureDrawsWithItsVariants) {
+  for (int i = 0; i < ui::kPlayerPictureCount; ++i) {
+    const QIcon icon = ui::PlayerPicture(static_cast<ui::TPlayerPicture>(i));
+    for (const int size : {16, 32}) {
+      // Something of the picture covers a fair share of its square.
+      EXPECT_GT(Inspect(icon, size, QIcon::Normal).opaque, size * size / 10) << i << " " << size;
+    }
+    EXPECT_FALSE(Inspect(icon, 16, QIcon::Normal).grey) << i;
+    EXPECT_TRUE(Inspect(icon, 16, QIcon::Disabled).grey) << i;
+    // The hot list ends with the play list picture.
+    EXPECT_EQ(i < ui::kPlayerHotPictureCount,
+              Image(icon, QIcon::Active) != Image(icon, QIcon::Normal))
+        << i;
+  }
+  for (int i = 0; i < ui::kPlayListPictureCount; ++i) {
+    const QIcon icon = ui::PlayListPicture(static_cast<ui::TPlayListPicture>(i));
+    EXPECT_GT(Inspect(icon, 16, QIcon::Normal).opaque, 16 * 16 / 10) << i;
+    EXPECT_TRUE(Inspect(icon, 16, QIcon::Disabled).grey) << i;
+    EXPECT_NE(Image(icon, QIcon::Active), Image(icon, QIcon::Normal)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace sorvo::test
