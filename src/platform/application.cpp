@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
+
+#include <deque>
+#include <iostream>
 
 namespace sorvo::platform {
 namespace {
@@ -12,12 +16,52 @@ QString& HelpFileStorage() {
   return path;
 }
 
+// Messages that arrive while a box is open wait their turn, up to this many; more are dropped
+// with a note, so that a flood of messages never piles up boxes or memory.
+constexpr std::size_t kMaxWaitingMessages = 8;
+
+struct MessageBoxes {
+  QPointer<QMessageBox> open;  // never more than one
+  std::deque<std::pair<MessageKind, QString>> waiting;
+  bool suppressed = false;
+  QString programName;
+};
+
+MessageBoxes& Boxes() {
+  static MessageBoxes boxes;
+  return boxes;
+}
+
+void Note(const QString& text, const char* why) {
+  std::cerr << "sorvocdplayer: " << why << ": " << text.toStdString() << "\n";
+}
+
 void ShowMessageBox(MessageKind kind, const QString& text) {
-  const QString caption = ApplicationTitle();
-  if (kind == MessageKind::Error) {
-    QMessageBox::critical(nullptr, caption, text);
-  } else {
-    QMessageBox::information(nullptr, caption, text);
+  MessageBoxes& boxes = Boxes();
+  if (boxes.suppressed) {
+    Note(text, "message not shown, the program is ending");
+    return;
+  }
+  // A message that comes while a box is open (its own event loop runs) waits for it.
+  if (boxes.open) {
+    if (boxes.waiting.size() < kMaxWaitingMessages) {
+      boxes.waiting.emplace_back(kind, text);
+    } else {
+      Note(text, "message dropped, too many messages at once");
+    }
+    return;
+  }
+  std::pair<MessageKind, QString> next{kind, text};
+  while (true) {
+    QMessageBox box(
+        next.first == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
+        ProgramName(), next.second, QMessageBox::Ok);
+    boxes.open = &box;
+    box.exec();
+    boxes.open = nullptr;
+    if (boxes.waiting.empty() || boxes.suppressed) return;
+    next = std::move(boxes.waiting.front());
+    boxes.waiting.pop_front();
   }
 }
 
@@ -35,6 +79,29 @@ void SetApplicationTitle(const QString& title) {
 
 QString ApplicationTitle() {
   return QGuiApplication::applicationDisplayName();
+}
+
+void SetProgramName(const QString& name) {
+  Boxes().programName = name;
+}
+
+QString ProgramName() {
+  const QString& name = Boxes().programName;
+  return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+bool MessageBoxOpen() {
+  return !Boxes().open.isNull();
+}
+
+void CloseMessageBoxes() {
+  MessageBoxes& boxes = Boxes();
+  boxes.waiting.clear();
+  if (boxes.open) boxes.open->done(QMessageBox::Ok);
+}
+
+void SuppressMessageBoxes(bool suppressed) {
+  Boxes().suppressed = suppressed;
 }
 
 void SetHelpFile(const QString& path) {
