@@ -9,6 +9,11 @@ SORVO_PACKAGES=(
   libgtest-dev googletest
 )
 
+# Fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+SORVO_PACKAGES+=(
+  clang libclang-rt-14-dev
+)
+
 sorvo_missing_packages() {
   local missing=()
   for p in "${SORVO_PACKAGES[@]}"; do

@@ -286,4 +286,18 @@ TEST_F(HandOverTest, ALaterStartWhoseMessageIsNotTakenInSaysSoAndFails) {
   EXPECT_NE(-1, second.errors.indexOf("sorvocdplayer: ")) << second.errors.toStdString();
 }
 
+TEST_F(HandOverTest, AQuitSignalEndsTheProgramInOrderWhileAMessageBoxIsOpen) {
+  StoreSettings();
+  StartFirstInstance();
+  // A later start naming a drive that does not exist: the running instance shows a box.
+  ExpectHandedOver({QStringLiteral("/DRIVE"), QStringLiteral("Z:\\")});
+  QThread::msleep(500);
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(10000)) << "the open box kept the program from ending";
+  EXPECT_EQ(QProcess::NormalExit, first.exitStatus());
+  EXPECT_EQ(0, first.exitCode());
+  // Ended in order: the now-playing file got its line for the end.
+  EXPECT_TRUE(AwaitNowPlaying(QStringLiteral("тишина")).contains(QStringLiteral("тишина")));
+}
+
 }  // namespace
