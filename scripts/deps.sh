@@ -9,9 +9,11 @@ SORVO_PACKAGES=(
   libgtest-dev googletest
 )
 
-# Fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+# Fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes. The X event
+# stream for close requests while a message box is open: libxcb.
 SORVO_PACKAGES+=(
   clang libclang-rt-14-dev
+  libxcb1-dev
 )
 
 sorvo_missing_packages() {

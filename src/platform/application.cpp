@@ -1,9 +1,15 @@
 #include "platform/application.h"
 
+#include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string_view>
 
 #include <deque>
 #include <iostream>
@@ -130,7 +136,55 @@ void HandleException(const std::exception& error) {
   ShowErrorMessage(QString::fromUtf8(error.what()));
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// A window manager's close request (WM_DELETE_WINDOW) to a window that a message box blocks
+// never reaches the window: the toolkit drops it. Such a request closes the box, as its OK
+// button would, and then the window, once the command that showed the box has ended.
+class CloseRequestFilter : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+    if (type != "xcb_generic_event_t" || !MessageBoxOpen()) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+    const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    if (request->format != 32 || request->data.data32[0] != DeleteWindowAtom()) return false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->internalWinId() != request->window || qobject_cast<QMessageBox*>(widget)) {
+        continue;
+      }
+      CloseMessageBoxes();
+      QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static xcb_atom_t DeleteWindowAtom() {
+    static const xcb_atom_t atom = [] {
+      const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+      if (x11 == nullptr) return xcb_atom_t{XCB_ATOM_NONE};
+      xcb_connection_t* connection = x11->connection();
+      constexpr std::string_view kName = "WM_DELETE_WINDOW";
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+          connection,
+          xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(kName.size()), kName.data()),
+          nullptr);
+      const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+      std::free(reply);
+      return found;
+    }();
+    return atom;
+  }
+};
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  static CloseRequestFilter closeRequests;
+  installNativeEventFilter(&closeRequests);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   bool handled = false;

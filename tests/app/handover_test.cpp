@@ -296,8 +296,10 @@ TEST_F(HandOverTest, AQuitSignalEndsTheProgramInOrderWhileAMessageBoxIsOpen) {
   ASSERT_TRUE(first.waitForFinished(10000)) << "the open box kept the program from ending";
   EXPECT_EQ(QProcess::NormalExit, first.exitStatus());
   EXPECT_EQ(0, first.exitCode());
-  // Ended in order: the now-playing file got its line for the end.
-  EXPECT_TRUE(AwaitNowPlaying(QStringLiteral("тишина")).contains(QStringLiteral("тишина")));
+  // Ended in order: the settings were written at the end, with the drive the later start named.
+  platform::Registry registry;
+  ASSERT_TRUE(registry.OpenKey("Software\\SorvoSoftware\\CDPlayer\\1.0", false));
+  EXPECT_EQ(registry.ReadString("Default drive"), "Z:\\");
 }
 
 }  // namespace
