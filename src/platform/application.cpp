@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <string_view>
@@ -149,8 +150,11 @@ class CloseRequestFilter : public QAbstractNativeEventFilter {
     if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
     const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
     if (request->format != 32 || request->data.data32[0] != DeleteWindowAtom()) return false;
+    const QWidget* box = QApplication::activeModalWidget();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->internalWinId() != request->window || qobject_cast<QMessageBox*>(widget)) {
+      const QWindow* window = widget->windowHandle();
+      if (widget == box || window == nullptr || window->handle() == nullptr ||
+          window->winId() != request->window) {
         continue;
       }
       CloseMessageBoxes();
