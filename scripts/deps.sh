@@ -18,6 +18,13 @@ SORVO_PACKAGES+=(
   dbus desktop-file-utils appstream libglib2.0-bin
 )
 
+# Fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes. The X event
+# stream for close requests while a message box is open: libxcb.
+SORVO_PACKAGES+=(
+  clang libclang-rt-14-dev
+  libxcb1-dev
+)
+
 sorvo_missing_packages() {
   local missing=()
   for p in "${SORVO_PACKAGES[@]}"; do

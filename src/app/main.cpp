@@ -1,32 +1,82 @@
 // The program entry: one running instance, its main window, its message loop.
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <cstdlib>
+#include <iostream>
+
 #include "mpris/mprisservice.h"
 #include "platform/application.h"
 #include "platform/quitsignals.h"
 #include "player/desktopstart.h"
 #include "player/mainf.h"
 
+namespace {
+
+// The command line after the program's name, as the running instance gets it.
+QStringList CommandLine(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace sorvo;
   // The two messages are known before anything else runs.
   player::RegisterPlayerMessages();
-  platform::Application application(argc, argv);
-  const QStringList arguments = player::DesktopStartArguments(application.arguments().mid(1));
+  // What the desktop passes for an audio CD (a cdda:// address, a device path) names a drive.
+  const QStringList arguments = player::DesktopStartArguments(CommandLine(argc, argv));
 
+  // A later start hands its command line over before it builds anything that needs a display,
+  // so that scripts, remote sessions and device rules can use it too.
   bool first = true;
   try {
     first = player::IsFirstInstance(arguments);
   } catch (const std::exception& error) {
-    platform::HandleException(error);
+    std::cerr << "sorvocdplayer: " << error.what() << "\n";
+    if (HasDisplay()) {
+      const platform::Application application(argc, argv);
+      platform::HandleException(error);
+    }
     return 1;
   }
   if (!first) return 0;
 
+  platform::Application application(argc, argv);
   platform::SetApplicationTitle(player::kApplicationTitle);
+  platform::SetProgramName(player::kApplicationTitle);
+
+  // A stop request from the session ends the program as closing the window does: the device is
+  // stopped, the now-playing file finished and the settings written. An open message box (also
+  // one shown while the window is still being built) is closed first, and nothing waits for a
+  // user any more; the window closes once the command that showed the box has ended.
+  QPointer<player::TMainF> window;
+  bool quitRequested = false;
+  platform::OnQuitSignal([&window, &quitRequested] {
+    quitRequested = true;
+    platform::SuppressMessageBoxes(true);
+    platform::CloseMessageBoxes();
+    if (window) QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+  });
   player::TMainF mainF(arguments);
+  window = &mainF;
+  if (quitRequested) {
+    mainF.close();
+    return 0;
+  }
   mainF.show();
   const mpris::MprisService mediaControls(mainF);
-  // A stop request from the session ends the program as closing the window does: the device is
-  // stopped, the now-playing file finished and the settings written.
-  platform::OnQuitSignal([&mainF] { mainF.close(); });
   return application.exec();
 }

@@ -1,9 +1,18 @@
 #include "drives/imagesource.h"
 
 #include <cdio/cdio.h>
+#include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/read.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
 
 #include <algorithm>
 #include <bit>
@@ -14,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -34,21 +44,45 @@ std::string Lower(std::string text) {
 // exist, and MOTOROLA data is big-endian, which libcdio hands back as stored.
 // PREGAP silence, which libcdio leaves out of the track addresses, is also taken from here.
 struct CueFiles {
-  std::vector<fs::path> files;
+  std::vector<fs::path> files;     // as found on disk
+  std::vector<std::string> named;  // as the sheet names them, when no file matches
+  std::string problem;             // a line that makes the sheet unusable
   bool bigEndian = false;
   std::vector<std::int32_t> pregaps;  // sectors of PREGAP silence before each track
   std::string otherType;              // a FILE type other than raw data (WAVE, MP3, ...), if any
 };
 
-std::int32_t MsfSectors(const std::string& text) {
+// The longest a disc can be: 99:59:74.
+constexpr std::int64_t kMaxDiscSectors = (99 * 60 + 59) * 75 + 74 + 1;
+
+// A length mm:ss:ff within a disc's 99:59:74; nothing for anything else.
+std::optional<std::int32_t> MsfSectors(const std::string& text) {
   int minutes = 0, seconds = 0, frames = 0;
   char colon1 = 0, colon2 = 0;
   std::istringstream in(text);
   if (!(in >> minutes >> colon1 >> seconds >> colon2 >> frames) || colon1 != ':' || colon2 != ':' ||
-      minutes < 0 || seconds < 0 || seconds > 59 || frames < 0 || frames > 74) {
-    return 0;
+      minutes < 0 || minutes > 99 || seconds < 0 || seconds > 59 || frames < 0 || frames > 74) {
+    return std::nullopt;
   }
   return (minutes * 60 + seconds) * 75 + frames;
+}
+
+// The file a sheet names, relative to the sheet's folder. Sheets made on Windows use
+// backslashes and may differ in letter case from the file on disk: a file of the same name
+// but for the case is taken when it is the only one.
+std::optional<fs::path> FindNamedFile(const fs::path& folder, std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  const fs::path named = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
+  std::error_code ec;
+  if (fs::is_regular_file(named, ec)) return named;
+  const std::string wanted = Lower(named.filename().string());
+  std::optional<fs::path> match;
+  for (const auto& entry : fs::directory_iterator(named.parent_path(), ec)) {
+    if (Lower(entry.path().filename().string()) != wanted || !entry.is_regular_file(ec)) continue;
+    if (match) return std::nullopt;  // more than one: none of them is plainly meant
+    match = entry.path();
+  }
+  return match;
 }
 
 CueFiles ScanCueFiles(const fs::path& cue) {
@@ -64,7 +98,10 @@ CueFiles ScanCueFiles(const fs::path& cue) {
     if (keyword == "pregap" && !result.pregaps.empty()) {
       std::string length;
       words >> length;
-      result.pregaps.back() = MsfSectors(length);
+      const std::optional<std::int32_t> sectors = MsfSectors(length);
+      if (!sectors && result.problem.empty())
+        result.problem = "its PREGAP " + length + " is no length";
+      result.pregaps.back() = sectors.value_or(0);
     }
     if (keyword != "file") continue;
     words >> std::ws;
@@ -77,10 +114,14 @@ CueFiles ScanCueFiles(const fs::path& cue) {
     }
     std::string type;
     words >> type;
-    const fs::path file = cue.parent_path() / name;
-    if (!name.empty() &&
-        std::find(result.files.begin(), result.files.end(), file) == result.files.end()) {
-      result.files.push_back(file);
+    if (!name.empty()) {
+      if (const std::optional<fs::path> file = FindNamedFile(cue.parent_path(), name)) {
+        if (std::find(result.files.begin(), result.files.end(), *file) == result.files.end()) {
+          result.files.push_back(*file);
+        }
+      } else {
+        result.named.push_back((cue.parent_path() / name).string());
+      }
     }
     if (Lower(type) == "motorola") result.bigEndian = true;
     if (!type.empty() && Lower(type) != "motorola" && Lower(type) != "binary") {
@@ -153,8 +194,15 @@ struct PregapRegion {
 
 // Moves the tracks of a CUE image's layout to where PREGAP silence puts them on the disc.
 std::vector<PregapRegion> ApplyPregaps(CdIo_t* cdio, const std::vector<std::int32_t>& pregaps,
-                                       DiscLayout& layout) {
+                                       DiscLayout& layout, std::string& problem) {
   std::vector<PregapRegion> regions;
+  // All PREGAP silence together must leave the disc within its longest length.
+  std::int64_t total = layout.leadOutLba;
+  for (const std::int32_t pregap : pregaps) total += std::max(pregap, 0);
+  if (layout.leadOutLba < 0 || total > kMaxDiscSectors) {
+    problem = "its PREGAP silence makes the disc longer than 99:59:74";
+    return regions;
+  }
   if (pregaps.size() != layout.tracks.size() ||
       std::all_of(pregaps.begin(), pregaps.end(), [](std::int32_t p) { return p <= 0; })) {
     return regions;
@@ -175,6 +223,61 @@ std::vector<PregapRegion> ApplyPregaps(CdIo_t* cdio, const std::vector<std::int3
   return regions;
 }
 
+// libcdio reads a CUE sheet's audio from the file named like the sheet with ".bin", whatever
+// the sheet names. A private folder holds a copy of the sheet and, under the name libcdio looks
+// for, a link to the file the sheet names. The folder goes with the medium.
+class SheetCopy {
+ public:
+  static std::shared_ptr<SheetCopy> Make(const fs::path& cue, const fs::path& data,
+                                         std::string& error) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "sorvocdplayer-cue-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      error = "no temporary folder for reading the disc image " + cue.string();
+      return nullptr;
+    }
+    auto copy = std::shared_ptr<SheetCopy>(new SheetCopy(pattern));
+    std::ifstream in(cue, std::ios::binary);
+    std::ofstream out(copy->Sheet(), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string keyword;
+      words >> keyword;
+      if (Lower(keyword) == "file") {
+        // The type is the line's last word.
+        const auto end = line.find_last_not_of(" \t\r");
+        const auto blank = line.find_last_of(" \t", end);
+        const std::string type =
+            blank == std::string::npos ? "BINARY" : line.substr(blank + 1, end - blank);
+        line = "FILE \"" + copy->Data() + "\" " + type;
+      }
+      out << line << "\n";
+    }
+    out.close();
+    fs::create_symlink(fs::absolute(data, ec), copy->Data(), ec);
+    if (!out || ec) {
+      error = "no temporary copy for reading the disc image " + cue.string();
+      return nullptr;
+    }
+    return copy;
+  }
+
+  ~SheetCopy() {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  SheetCopy(const SheetCopy&) = delete;
+  SheetCopy& operator=(const SheetCopy&) = delete;
+
+  std::string Sheet() const { return folder_ + "/disc.cue"; }
+  std::string Data() const { return folder_ + "/disc.bin"; }
+
+ private:
+  explicit SheetCopy(std::string folder) : folder_(std::move(folder)) {}
+  std::string folder_;
+};
+
 class ImageMedium;
 
 class ImageReader final : public AudioSectorReader {
@@ -189,8 +292,9 @@ class ImageReader final : public AudioSectorReader {
 class ImageMedium final : public CdioMedium, public std::enable_shared_from_this<ImageMedium> {
  public:
   ImageMedium(std::string path, CdioHandle handle, DiscLayout layout, bool bigEndian,
-              std::vector<PregapRegion> pregaps)
+              std::vector<PregapRegion> pregaps, std::shared_ptr<SheetCopy> sheetCopy)
       : path_(std::move(path)),
+        sheetCopy_(std::move(sheetCopy)),
         handle_(std::move(handle)),
         layout_(std::move(layout)),
         bigEndian_(bigEndian),
@@ -252,6 +356,7 @@ class ImageMedium final : public CdioMedium, public std::enable_shared_from_this
 
   std::mutex mutex_;
   const std::string path_;
+  const std::shared_ptr<SheetCopy> sheetCopy_;  // outlives the handle that reads through it
   const CdioHandle handle_;
   const DiscLayout layout_;
   const bool bigEndian_;
@@ -264,7 +369,99 @@ bool ImageReader::Read(std::int32_t lba, int count, std::int16_t* samples, std::
 
 }  // namespace
 
+namespace {
+
+std::function<void()>& ProbeHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// How long the probe may read an image, and how much memory it may take.
+constexpr int kProbeTimeoutMs = 10000;
+constexpr rlim_t kProbeMemoryBytes = rlim_t{2} << 30;
+
+std::shared_ptr<CdioMedium> OpenImageDirectly(const std::string& path, std::string& error);
+
+// libcdio's image readers can crash or hang on a damaged file. The image is first opened in a
+// short-lived child process; only an image that opened there is opened here. True when it
+// passed; otherwise error says what the child found, or that the image is damaged.
+bool ProbeImage(const std::string& path, std::string& error) {
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return true;  // no probe: open it as before
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    return true;
+  }
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    // Our log handler's lock may have been held by another thread at the fork.
+    cdio_log_set_handler([](cdio_log_level_t, const char*) {});
+    const rlimit memory{kProbeMemoryBytes, kProbeMemoryBytes};
+    ::setrlimit(RLIMIT_AS, &memory);
+    if (ProbeHook()) ProbeHook()();
+    std::string reason;
+    const bool opened = OpenImageDirectly(path, reason) != nullptr;
+    if (!opened) {
+      [[maybe_unused]] const auto written = ::write(pipeEnds[1], reason.data(), reason.size());
+    }
+    ::_exit(opened ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string reason;
+  bool timedOut = false;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    pollfd entry{pipeEnds[0], POLLIN, 0};
+    const int ready = left <= 0 ? 0 : ::poll(&entry, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      timedOut = true;
+      ::kill(child, SIGKILL);
+      break;
+    }
+    char buffer[512];
+    const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    if (reason.size() < 4096) reason.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (timedOut) {
+    error = "the disc image " + path + " is damaged: reading it did not finish";
+    return false;
+  }
+  if (WIFSIGNALED(status)) {
+    error = "the disc image " + path + " is damaged: reading it failed (signal " +
+            std::to_string(WTERMSIG(status)) + ")";
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  error = reason.empty() ? "the disc image " + path + " cannot be read" : reason;
+  return false;
+}
+
+}  // namespace
+
+void SetImageProbeHookForTests(std::function<void()> hook) {
+  ProbeHook() = std::move(hook);
+}
+
 std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string& error) {
+  if (!ProbeImage(path, error)) return nullptr;
+  return OpenImageDirectly(path, error);
+}
+
+namespace {
+
+std::shared_ptr<CdioMedium> OpenImageDirectly(const std::string& path, std::string& error) {
   InstallCdioLogHandler();
   ClearCdioMessage();
   const fs::path file(path);
@@ -276,15 +473,18 @@ std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string
   const std::string extension = Lower(file.extension().string());
   bool bigEndian = false;
   std::vector<std::int32_t> pregaps;
+  std::shared_ptr<SheetCopy> sheetCopy;
   CdioHandle handle;
   if (extension == ".cue") {
     const CueFiles cue = ScanCueFiles(file);
-    for (const fs::path& data : cue.files) {
-      if (!fs::is_regular_file(data, ec)) {
-        error = "the disc image " + path + " names the data file " + data.string() +
-                ", which does not exist";
-        return nullptr;
-      }
+    if (!cue.named.empty()) {
+      error = "the disc image " + path + " names the data file " + cue.named.front() +
+              ", which does not exist";
+      return nullptr;
+    }
+    if (!cue.problem.empty()) {
+      error = "the disc image " + path + " cannot be played: " + cue.problem;
+      return nullptr;
     }
     // libcdio reads a CUE sheet's audio from one raw file: one BIN for the whole disc.
     if (cue.files.size() > 1) {
@@ -298,9 +498,15 @@ std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string
               " file; only raw data (BINARY or MOTOROLA) is supported";
       return nullptr;
     }
+    if (cue.files.empty()) {
+      error = "the disc image " + path + " names no data file";
+      return nullptr;
+    }
     bigEndian = cue.bigEndian;
     pregaps = cue.pregaps;
-    handle.reset(cdio_open_cue(path.c_str()));
+    sheetCopy = SheetCopy::Make(file, cue.files.front(), error);
+    if (!sheetCopy) return nullptr;
+    handle.reset(cdio_open_cue(sheetCopy->Sheet().c_str()));
   } else if (extension == ".toc") {
     handle.reset(OpenCdrdao(file, error));
     if (!handle && !error.empty()) return nullptr;
@@ -322,10 +528,17 @@ std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string
     error = "the disc image " + path + " has no usable table of contents: " + reason;
     return nullptr;
   }
-  std::vector<PregapRegion> regions = ApplyPregaps(handle.get(), pregaps, layout);
+  std::string pregapProblem;
+  std::vector<PregapRegion> regions = ApplyPregaps(handle.get(), pregaps, layout, pregapProblem);
+  if (!pregapProblem.empty()) {
+    error = "the disc image " + path + " cannot be played: " + pregapProblem;
+    return nullptr;
+  }
   return std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian,
-                                       std::move(regions));
+                                       std::move(regions), std::move(sheetCopy));
 }
+
+}  // namespace
 
 ImageSource::ImageSource(std::string path, std::shared_ptr<CdioMedium> medium)
     : path_(std::move(path)), medium_(std::move(medium)) {}

@@ -1,8 +1,19 @@
 #include "platform/application.h"
 
+#include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+#include <string_view>
+
+#include <deque>
+#include <iostream>
 
 namespace sorvo::platform {
 namespace {
@@ -12,12 +23,52 @@ QString& HelpFileStorage() {
   return path;
 }
 
+// Messages that arrive while a box is open wait their turn, up to this many; more are dropped
+// with a note, so that a flood of messages never piles up boxes or memory.
+constexpr std::size_t kMaxWaitingMessages = 8;
+
+struct MessageBoxes {
+  QPointer<QMessageBox> open;  // never more than one
+  std::deque<std::pair<MessageKind, QString>> waiting;
+  bool suppressed = false;
+  QString programName;
+};
+
+MessageBoxes& Boxes() {
+  static MessageBoxes boxes;
+  return boxes;
+}
+
+void Note(const QString& text, const char* why) {
+  std::cerr << "sorvocdplayer: " << why << ": " << text.toStdString() << "\n";
+}
+
 void ShowMessageBox(MessageKind kind, const QString& text) {
-  const QString caption = ApplicationTitle();
-  if (kind == MessageKind::Error) {
-    QMessageBox::critical(nullptr, caption, text);
-  } else {
-    QMessageBox::information(nullptr, caption, text);
+  MessageBoxes& boxes = Boxes();
+  if (boxes.suppressed) {
+    Note(text, "message not shown, the program is ending");
+    return;
+  }
+  // A message that comes while a box is open (its own event loop runs) waits for it.
+  if (boxes.open) {
+    if (boxes.waiting.size() < kMaxWaitingMessages) {
+      boxes.waiting.emplace_back(kind, text);
+    } else {
+      Note(text, "message dropped, too many messages at once");
+    }
+    return;
+  }
+  std::pair<MessageKind, QString> next{kind, text};
+  while (true) {
+    QMessageBox box(
+        next.first == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
+        ProgramName(), next.second, QMessageBox::Ok);
+    boxes.open = &box;
+    box.exec();
+    boxes.open = nullptr;
+    if (boxes.waiting.empty() || boxes.suppressed) return;
+    next = std::move(boxes.waiting.front());
+    boxes.waiting.pop_front();
   }
 }
 
@@ -35,6 +86,29 @@ void SetApplicationTitle(const QString& title) {
 
 QString ApplicationTitle() {
   return QGuiApplication::applicationDisplayName();
+}
+
+void SetProgramName(const QString& name) {
+  Boxes().programName = name;
+}
+
+QString ProgramName() {
+  const QString& name = Boxes().programName;
+  return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+bool MessageBoxOpen() {
+  return !Boxes().open.isNull();
+}
+
+void CloseMessageBoxes() {
+  MessageBoxes& boxes = Boxes();
+  boxes.waiting.clear();
+  if (boxes.open) boxes.open->done(QMessageBox::Ok);
+}
+
+void SuppressMessageBoxes(bool suppressed) {
+  Boxes().suppressed = suppressed;
 }
 
 void SetHelpFile(const QString& path) {
@@ -63,7 +137,58 @@ void HandleException(const std::exception& error) {
   ShowErrorMessage(QString::fromUtf8(error.what()));
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// A window manager's close request (WM_DELETE_WINDOW) to a window that a message box blocks
+// never reaches the window: the toolkit drops it. Such a request closes the box, as its OK
+// button would, and then the window, once the command that showed the box has ended.
+class CloseRequestFilter : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+    if (type != "xcb_generic_event_t" || !MessageBoxOpen()) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+    const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    if (request->format != 32 || request->data.data32[0] != DeleteWindowAtom()) return false;
+    const QWidget* box = QApplication::activeModalWidget();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      const QWindow* window = widget->windowHandle();
+      if (widget == box || window == nullptr || window->handle() == nullptr ||
+          window->winId() != request->window) {
+        continue;
+      }
+      CloseMessageBoxes();
+      QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static xcb_atom_t DeleteWindowAtom() {
+    static const xcb_atom_t atom = [] {
+      const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+      if (x11 == nullptr) return xcb_atom_t{XCB_ATOM_NONE};
+      xcb_connection_t* connection = x11->connection();
+      constexpr std::string_view kName = "WM_DELETE_WINDOW";
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+          connection,
+          xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(kName.size()), kName.data()),
+          nullptr);
+      const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+      std::free(reply);
+      return found;
+    }();
+    return atom;
+  }
+};
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  static CloseRequestFilter closeRequests;
+  installNativeEventFilter(&closeRequests);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   bool handled = false;

@@ -21,12 +21,26 @@ QString ExecutableFolder();
 
 enum class MessageKind { Information, Error };
 
+// The caption of the program's own message boxes: the program's name, whatever the title of
+// the moment is. The application's name until it is set.
+void SetProgramName(const QString& name);
+QString ProgramName();
+
 // Shows a plain message box with an OK button. Tests install a presenter that records the
 // message instead of opening a window; SetMessagePresenter returns the previous one.
+// One box at a time: a message that comes while a box is open (from the box's event loop) is
+// shown when it closes, and dropped with a note on standard error when too many already wait.
 using MessagePresenter = std::function<void(MessageKind kind, const QString& text)>;
 MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 void ShowMessage(const QString& text);
 void ShowErrorMessage(const QString& text);
+
+// Whether a message box is open now.
+bool MessageBoxOpen();
+// Closes the open message box, as its OK button would, and drops the messages waiting for it.
+void CloseMessageBoxes();
+// While suppressed (the program is ending), messages go to standard error instead of boxes.
+void SuppressMessageBoxes(bool suppressed);
 
 // The default error handler: shows an error that ended a command in an error message box.
 void HandleException(const std::exception& error);

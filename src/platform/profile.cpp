@@ -1,15 +1,17 @@
 #include "platform/profile.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <cerrno>
+#include <iostream>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
 
@@ -99,6 +101,21 @@ Position Find(const Lines& lines, const std::string& section1251, const std::str
   return found;
 }
 
+// Far beyond a catalogue file of 99 tracks with the longest titles and comments.
+constexpr std::size_t kMaxProfileBytes = 4 * 1024 * 1024;
+
+// Told once per file and reason, since every key of a catalogue is read on its own.
+void ReportUnreadable(const std::string& fileName, const std::string& error) {
+  if (error.empty()) return;
+  static std::mutex mutex;
+  static std::string lastReported;
+  const std::lock_guard lock(mutex);
+  const std::string report = fileName + ": " + error;
+  if (report == lastReported) return;
+  lastReported = report;
+  std::cerr << "sorvocdplayer: " << report << "; its values are not read\n";
+}
+
 std::string ReadError(const std::string& fileName, const QString& reason) {
   return "Не удалось прочитать файл " + fileName + ": " + reason.toStdString();
 }
@@ -123,9 +140,13 @@ std::string StorableName(const std::string& name, std::string_view forbidden, co
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, const std::string& fileName) {
-  QFile file(ToQString(fileName));
-  if (!file.open(QIODevice::ReadOnly)) return defaultValue;
-  const Lines lines = SplitLines(file.readAll());
+  std::string error;
+  const std::optional<std::string> bytes = ReadRegularFile(fileName, kMaxProfileBytes, error);
+  if (!bytes) {
+    ReportUnreadable(fileName, error);
+    return defaultValue;
+  }
+  const Lines lines = SplitLines(QByteArray::fromStdString(*bytes));
   const Position found = Find(lines, Utf8ToCp1251(section), Utf8ToCp1251(key));
   if (!found.key) return defaultValue;
 
@@ -150,12 +171,12 @@ void WritePrivateProfileString(const std::string& section, const std::string& ke
     if (ch == '\r' || ch == '\n') ch = ' ';
   }
 
-  const QString path = ToQString(fileName);
   Lines lines;
-  if (QFile file(path); file.exists()) {
-    if (!file.open(QIODevice::ReadOnly))
-      throw ProfileError(ReadError(fileName, file.errorString()));
-    lines = SplitLines(file.readAll());
+  std::string error;
+  if (const auto bytes = ReadRegularFile(fileName, kMaxProfileBytes, error)) {
+    lines = SplitLines(QByteArray::fromStdString(*bytes));
+  } else if (!error.empty()) {
+    throw ProfileError(ReadError(fileName, QString::fromStdString(error)));
   }
 
   const Position found = Find(lines, section1251, key1251);
@@ -178,14 +199,9 @@ void WritePrivateProfileString(const std::string& section, const std::string& ke
     bytes.append(line.data(), qsizetype(line.size()));
     bytes.append("\r\n");
   }
-  // Unbuffered: a buffered save file that meets a short write at its final flush still commits
-  // the cut file; written directly, the short count shows here and the old file stays.
-  QSaveFile out(path);
-  errno = 0;
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() ||
-      !out.commit()) {
-    const int failure = errno;  // the system's reason, before anything else can change it
-    throw ProfileError(WriteError(fileName, FileErrorReason(failure, out.errorString())));
+  if (!WriteFileAtomically(fileName, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                           error)) {
+    throw ProfileError(WriteError(fileName, QString::fromStdString(error)));
   }
 }
 

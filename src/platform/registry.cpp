@@ -1,13 +1,14 @@
 #include "platform/registry.h"
 
+#include "platform/atomicfile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringDecoder>
 
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace sorvo::platform {
@@ -37,10 +39,14 @@ struct RegistryValue {
 struct RegistryKey {
   std::string path;  // full path, the root's name first
   std::vector<RegistryValue> values;
+  // values by their case-folded name, so that reading a key of many values stays linear
+  std::unordered_map<std::string, std::size_t> valueIndex;
 };
 
 struct RegistryDocument {
   std::vector<RegistryKey> keys;  // in the order of the file, new keys last
+  // keys by their case-folded path, so that reading a store of many keys stays linear
+  std::unordered_map<std::string, std::size_t> keyIndex;
 };
 
 }  // namespace detail
@@ -54,6 +60,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr auto kLockTimeout = std::chrono::seconds(10);
+// Far beyond any store the program writes; a larger file is no store of ours.
+constexpr std::size_t kMaxStoreBytes = 8 * 1024 * 1024;
 
 // ---- text helpers ----
 
@@ -65,10 +73,6 @@ std::string_view Trim(std::string_view text) {
 
 QString QStr(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-QString QStr(const fs::path& path) {
-  return QString::fromStdString(path.string());
 }
 
 // Registry names compare without regard to letter case.
@@ -93,18 +97,32 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 // ---- the document ----
 
+// The key for an index: the name's case-folded UTF-8 bytes.
+std::string FoldedKey(std::string_view name) {
+  return Folded(name).toStdString();
+}
+
 RegistryKey* FindKey(RegistryDocument& doc, std::string_view path) {
-  const QString folded = Folded(path);
-  for (RegistryKey& key : doc.keys) {
-    if (Folded(key.path) == folded) return &key;
-  }
-  return nullptr;
+  const auto found = doc.keyIndex.find(FoldedKey(path));
+  return found == doc.keyIndex.end() ? nullptr : &doc.keys[found->second];
 }
 
 RegistryKey& AddKey(RegistryDocument& doc, const std::string& path) {
-  if (RegistryKey* key = FindKey(doc, path)) return *key;
-  doc.keys.push_back({path, {}});
-  return doc.keys.back();
+  const auto [found, added] = doc.keyIndex.try_emplace(FoldedKey(path), doc.keys.size());
+  if (added) doc.keys.push_back({path, {}, {}});
+  return doc.keys[found->second];
+}
+
+const RegistryValue* FindValueIn(const RegistryKey& key, std::string_view name) {
+  const auto found = key.valueIndex.find(FoldedKey(name));
+  return found == key.valueIndex.end() ? nullptr : &key.values[found->second];
+}
+
+void ReindexValues(RegistryKey& key) {
+  key.valueIndex.clear();
+  for (std::size_t i = 0; i < key.values.size(); ++i) {
+    key.valueIndex.try_emplace(FoldedKey(key.values[i].name), i);
+  }
 }
 
 // A key exists when it was created or when a key below it was.
@@ -119,15 +137,15 @@ bool KeyPresent(const RegistryDocument& doc, std::string_view path) {
 }
 
 void SetValue(RegistryKey& key, const RegistryValue& value) {
-  for (RegistryValue& stored : key.values) {
-    if (SameName(stored.name, value.name)) {
-      const std::string name = stored.name;  // the stored spelling stays
-      stored = value;
-      stored.name = name;
-      return;
-    }
+  const auto [found, added] = key.valueIndex.try_emplace(FoldedKey(value.name), key.values.size());
+  if (added) {
+    key.values.push_back(value);
+    return;
   }
-  key.values.push_back(value);
+  RegistryValue& stored = key.values[found->second];
+  const std::string name = stored.name;  // the stored spelling stays
+  stored = value;
+  stored.name = name;
 }
 
 // ---- reading the store format ----
@@ -344,8 +362,7 @@ ParseResult ParseStore(std::string_view text) {
         inSkippedKey = true;
         continue;
       }
-      AddKey(result.doc, *path);
-      currentKey = std::size_t(FindKey(result.doc, *path) - result.doc.keys.data());
+      currentKey = std::size_t(&AddKey(result.doc, *path) - result.doc.keys.data());
       inSkippedKey = false;
       continue;
     }
@@ -436,29 +453,20 @@ struct StoreText {
 
 StoreText ReadStore(const fs::path& file) {
   StoreText store;
-  QFile in(QStr(file));
-  if (!in.exists()) return store;
-  store.exists = true;
-  if (!in.open(QIODevice::ReadOnly)) {
-    store.error = in.errorString().toStdString();
-    return store;
-  }
-  const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError) store.error = in.errorString().toStdString();
-  store.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
+  std::string error;
+  std::optional<std::string> bytes = ReadRegularFile(file.string(), kMaxStoreBytes, error);
+  store.exists = bytes.has_value() || !error.empty();
+  store.error = std::move(error);
+  if (bytes) store.bytes = std::move(*bytes);
   return store;
 }
 
 // Replaces the file's contents through a temporary file and a rename, so that a reader sees the
-// old or the new file, never a part. Unbuffered, because a buffered save file that meets a short
-// write at its final flush still commits the cut file; written directly, the count shows it.
+// old or the new file, never a part.
 void WriteAtomically(const fs::path& file, std::string_view bytes) {
-  QSaveFile out(QStr(file));
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-      out.write(bytes.data(), qsizetype(bytes.size())) != qsizetype(bytes.size()) ||
-      !out.commit()) {
-    throw std::runtime_error("не удалось записать файл " + file.string() + ": " +
-                             out.errorString().toStdString());
+  std::string error;
+  if (!WriteFileAtomically(file.string(), bytes, error)) {
+    throw std::runtime_error("не удалось записать файл " + file.string() + ": " + error);
   }
 }
 
@@ -558,7 +566,13 @@ Registry::Registry(RootKey root, fs::path storeFile)
       storeFile_(std::move(storeFile)),
       snapshot_(std::make_unique<RegistryDocument>()) {}
 
-Registry::~Registry() = default;
+Registry::~Registry() {
+  try {
+    StorePending();
+  } catch (const std::exception& error) {
+    std::cerr << "sorvocdplayer: " << error.what() << "\n";
+  }
+}
 
 RegistryDocument Registry::Load() const {
   const StoreText store = ReadStore(storeFile_);
@@ -609,8 +623,40 @@ bool Registry::OpenKey(const std::string& path, bool canCreate) {
 }
 
 void Registry::CloseKey() {
-  currentKey_.reset();
-  currentPath_.clear();
+  const auto forget = qScopeGuard([this] {
+    currentKey_.reset();
+    currentPath_.clear();
+    batching_ = false;
+  });
+  StorePending();
+}
+
+void Registry::BeginBatch() {
+  batching_ = true;
+}
+
+void Registry::StorePending() {
+  if (pending_.empty()) return;
+  const std::vector<RegistryValue> values = std::exchange(pending_, {});
+  const std::string key = *currentKey_;
+  const auto storeAll = [&](RegistryDocument& doc) {
+    RegistryKey& stored = AddKey(doc, key);
+    for (const RegistryValue& value : values) SetValue(stored, value);
+  };
+  try {
+    *snapshot_ = UpdateStore(storeFile_, storeAll);
+    return;
+  } catch (const std::runtime_error&) {
+    // Found below: the value at which writing fails, with the values before it stored.
+  }
+  for (const RegistryValue& value : values) {
+    try {
+      *snapshot_ = UpdateStore(storeFile_,
+                               [&](RegistryDocument& doc) { SetValue(AddKey(doc, key), value); });
+    } catch (const std::runtime_error& error) {
+      throw RegistryError(WriteFailure(value.name) + ": " + error.what());
+    }
+  }
 }
 
 std::string Registry::CurrentPath() const {
@@ -627,11 +673,7 @@ bool Registry::KeyExists(const std::string& path) const {
 const RegistryValue* Registry::FindValue(const std::string& name) const {
   if (!currentKey_) return nullptr;
   const RegistryKey* key = FindKey(*snapshot_, *currentKey_);  // the snapshot is ours to read
-  if (!key) return nullptr;
-  for (const RegistryValue& value : key->values) {
-    if (SameName(value.name, name)) return &value;
-  }
-  return nullptr;
+  return key ? FindValueIn(*key, name) : nullptr;
 }
 
 bool Registry::ValueExists(const std::string& name) const {
@@ -677,13 +719,20 @@ void Registry::Write(const RegistryValue& value) {
   }
   if (value.name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos ||
       !IsUtf8(value.name)) {
+    StorePending();  // the values before this one are stored
     throw RegistryError(WriteFailure(value.name) + ": недопустимое имя значения");
   }
   if (value.kind != RegistryValueKind::Dword &&
       (value.text.find('\0') != std::string::npos || !IsUtf8(value.text))) {
+    StorePending();
     throw RegistryError(WriteFailure(value.name) + ": текст не в UTF-8 или содержит символ NUL");
   }
   const std::string key = *currentKey_;
+  if (batching_) {
+    SetValue(AddKey(*snapshot_, key), value);
+    pending_.push_back(value);
+    return;
+  }
   try {
     *snapshot_ =
         UpdateStore(storeFile_, [&](RegistryDocument& doc) { SetValue(AddKey(doc, key), value); });
@@ -709,6 +758,7 @@ void Registry::WriteExpandString(const std::string& name, const std::string& val
 }
 
 bool Registry::DeleteValue(const std::string& name) {
+  StorePending();
   if (!currentKey_) {
     throw RegistryError("Не удалось удалить значение " + DisplayName(name) +
                         ": раздел реестра не открыт");
@@ -723,6 +773,7 @@ bool Registry::DeleteValue(const std::string& name) {
         removed = removed || SameName(value.name, name);
         return SameName(value.name, name);
       });
+      ReindexValues(*stored);
     });
   } catch (const std::runtime_error& error) {
     throw RegistryError("Не удалось удалить значение " + DisplayName(name) + " в разделе реестра " +

@@ -24,13 +24,18 @@
 // Every write is stored at once: under a lock on registry.reg.lock the file is read again, the
 // one change is applied to what it holds, and the result replaces the file through a temporary
 // file and a rename. So a crash loses at most the write in progress, a failure shows at the
-// write that failed, and two processes writing different values both keep theirs.
+// write that failed, and two processes writing different values both keep theirs. A batch
+// (BeginBatch) stores a run of writes to one key the same way in one replace.
+//
+// A store that is no regular file (a FIFO, a device, a link to one) or larger than any store the
+// program writes is refused: reads find nothing, writes fail saying why.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace sorvo::platform {
 
@@ -79,8 +84,14 @@ class Registry {
   // may not be created, when the path is not a valid key path, or when the store cannot be
   // written to create it; no key is open then, so reads fail and writes throw.
   bool OpenKey(const std::string& path, bool canCreate);
-  // Forgets the open key; nothing is pending, since every write is already stored.
+  // Stores the writes of a batch and forgets the open key. Throws RegistryError like the writes
+  // when the batch cannot be stored; the key is closed all the same.
   void CloseKey();
+  // The writes to the open key that follow are kept and stored together at CloseKey (or the
+  // next OpenKey, or when this object goes): one locked read and one replace of the file instead
+  // of one per value. Reads see them at once. A write that fails still fails at that value,
+  // thrown by the write itself or by CloseKey, and the values before it are stored.
+  void BeginBatch();
   bool HasCurrentKey() const { return currentKey_.has_value(); }
   // The open key's path below the root as given to OpenKey, without surrounding backslashes.
   std::string CurrentPath() const;
@@ -114,6 +125,7 @@ class Registry {
   const detail::RegistryValue* FindValue(const std::string& name) const;
   void Write(const detail::RegistryValue& value);
   std::string WriteFailure(const std::string& name) const;
+  void StorePending();
 
   RootKey root_;
   std::filesystem::path storeFile_;
@@ -122,6 +134,8 @@ class Registry {
   std::string currentPath_;                             // the same below the root
   std::string openFailure_;       // why the last OpenKey failed, told by the writes that follow
   mutable std::string reported_;  // the store text whose unreadable lines were last reported
+  bool batching_ = false;
+  std::vector<detail::RegistryValue> pending_;  // the batch's writes not stored yet
 };
 
 }  // namespace sorvo::platform

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -65,8 +66,10 @@ class MessageWindow : public QObject {
   // The socket file other processes connect to; empty when not listening.
   QString SocketPath() const;
 
-  // How long a connection may stay open before it is dropped unread.
+  // How long a connection may stay open before it is dropped unread, and how long it may stay
+  // before it has sent anything.
   static constexpr int kPeerTimeoutMs = 1000;
+  static constexpr int kIdleTimeoutMs = 250;
 
   // Hands a message to OnMessage, or the front request to OnBringToFront, from the event loop.
   void QueueMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -79,8 +82,8 @@ class MessageWindow : public QObject {
   const std::string className_;
   const std::string caption_;
   const std::uint64_t localId_;
-  QLocalServer* server_ = nullptr;  // child of this window
-  int openConnections_ = 0;
+  QLocalServer* server_ = nullptr;   // child of this window
+  std::list<QObject*> connections_;  // the open connections, oldest first
 };
 
 // The running window of that class and caption, in this process or another one of this user;
@@ -91,8 +94,27 @@ WindowHandle FindWindow(const std::string& className, const std::string& caption
 // msg is not a registered number, the window is null or gone, or it cannot be reached.
 bool PostMessage(const WindowHandle& window, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Posts like PostMessage; a window of another process must answer within timeoutMs that it took
+// the message in (its handler then runs from its event loop). False when it did not: the message
+// may be lost, and the caller should say so.
+bool SendMessageTimeout(const WindowHandle& window, UINT msg, WPARAM wParam, LPARAM lParam,
+                        int timeoutMs);
+
 // Asks the window to come to the front (its OnBringToFront runs). False when it cannot be
-// reached.
-bool SetForegroundWindow(const WindowHandle& window);
+// reached, or with a timeout when a window of another process did not answer in that time.
+bool SetForegroundWindow(const WindowHandle& window, int timeoutMs = 0);
+
+// Makes looking for a running window and becoming it one step across processes. A start that
+// may become the window of this class and caption claims the name before FindWindow; while
+// another process holds it (a start still building its window) the claim waits up to
+// timeoutMs. The name stays claimed until this process's MessageWindow of that name listens, or
+// the process ends. Otherwise why says what stood in the way.
+enum class NameClaim {
+  Claimed,   // this process may become the window
+  Busy,      // another process held the name all the time
+  NoFolder,  // no safe folder: windows of this name cannot be reached from other processes
+};
+NameClaim ClaimWindowName(const std::string& className, const std::string& caption, int timeoutMs,
+                          std::string& why);
 
 }  // namespace sorvo::platform

@@ -18,6 +18,11 @@ namespace sorvo::platform::winmsg {
 
 inline constexpr std::size_t kMaxFrameBytes = 256;
 
+// The receiver's answer to every well-formed frame: it took the frame in. A sender that waits
+// for it knows its message arrived.
+inline constexpr std::string_view kTakenAnswer = "OK\n";
+inline constexpr std::size_t kMaxAnswerBytes = 16;
+
 struct PostFrame {
   std::string name;
   std::uintptr_t wParam = 0;

@@ -7,17 +7,21 @@
 namespace sorvo::platform::winmsg {
 
 // The folder of this user's window sockets: $XDG_RUNTIME_DIR when it is set to an absolute path
-// of a folder the user owns; otherwise the folder "sorvo-windows-<uid>" in the temp directory,
-// which must be the user's own real folder (not a link) and is kept at mode 0700. With create
-// the temp folder is made when missing and its mode mended. Empty when no safe folder is found.
-std::string SocketFolder(bool create);
+// of a folder the user owns and no one else may write; otherwise the folder
+// "sorvo-windows-<uid>" in the temp directory, which must be the user's own real folder (not a
+// link) and is kept at mode 0700; when another user has taken that name, the folder
+// "sorvo" in the user's cache folder, checked the same way. With create a
+// missing folder is made and a wider mode narrowed. Empty when no safe folder is found, with
+// the reason in whyNone.
+std::string SocketFolder(bool create, std::string* whyNone = nullptr);
 
 // The socket file name of a window: its class name (letters, digits, '_' and '-' only, cut to
 // 32 characters) and a hash of class name and caption, so that any caption text fits.
 std::string SocketFileName(const std::string& className, const std::string& caption);
 
 // Folder and file name together; empty when there is no safe folder.
-std::string SocketPath(const std::string& className, const std::string& caption, bool create);
+std::string SocketPath(const std::string& className, const std::string& caption, bool create,
+                       std::string* whyNone = nullptr);
 
 // True when the process at the other end of this connected local socket runs as this user.
 bool PeerIsSameUser(qintptr socketDescriptor);

@@ -9,6 +9,9 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <iostream>
+#include <iterator>
+
 namespace sorvo::platform {
 
 namespace {
@@ -16,7 +19,9 @@ namespace {
 // A sender writes one frame and closes; these bounds only stop a stray or hostile peer from
 // holding the window's resources.
 constexpr qint64 kMaxConnectionBytes = 4096;
-constexpr int kMaxOpenConnections = 16;
+// Beyond this many open connections the oldest is dropped for a new one, so that idle peers
+// cannot keep a sender out.
+constexpr std::size_t kMaxOpenConnections = 16;
 constexpr int kProbeTimeoutMs = 500;
 
 // A socket file that nobody listens on any more, left behind by a process that crashed.
@@ -36,18 +41,34 @@ bool IsStaleSocket(const QString& path) {
 // the peer closes, sends too much or stays longer than the window's peer timeout.
 class PeerConnection : public QObject {
  public:
-  PeerConnection(QLocalSocket* socket, MessageWindow& window, std::function<void()> onEnd)
-      : QObject(&window), socket_(socket), window_(window), onEnd_(std::move(onEnd)) {
+  PeerConnection(QLocalSocket* socket, MessageWindow& window)
+      : QObject(&window), socket_(socket), window_(window) {}
+
+  // Starts reading; onEnd runs when the connection closes.
+  void Start(std::function<void()> onEnd) {
+    onEnd_ = std::move(onEnd);
     socket_->setParent(this);
     connect(socket_, &QLocalSocket::readyRead, this, &PeerConnection::Read);
     connect(socket_, &QLocalSocket::disconnected, this, &PeerConnection::End);
     QTimer::singleShot(MessageWindow::kPeerTimeoutMs, this, &PeerConnection::End);
+    QTimer::singleShot(MessageWindow::kIdleTimeoutMs, this, [this] {
+      if (received_ == 0) End();
+    });
     // Take what a quick sender has already written, so that frames of connections accepted
     // together are handed on in the order they were accepted.
     if (socket_->waitForReadyRead(0)) Read();
   }
 
   ~PeerConnection() override { socket_->disconnect(this); }
+
+  // The peer closed, its time is up or room is needed for a newer one.
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
+    socket_->abort();
+    if (onEnd_) onEnd_();
+    deleteLater();
+  }
 
   PeerConnection(const PeerConnection&) = delete;
   PeerConnection& operator=(const PeerConnection&) = delete;
@@ -68,13 +89,22 @@ class PeerConnection : public QObject {
   void Dispatch(const winmsg::Frame& frame) {
     if (std::holds_alternative<winmsg::FrontFrame>(frame)) {
       window_.QueueBringToFront();
+      Answer();
       return;
     }
     const auto& post = std::get<winmsg::PostFrame>(frame);
     // A name this process never registered is not a message it knows how to handle.
     if (const std::optional<UINT> msg = winmsg::FindRegisteredMessage(post.name)) {
       window_.QueueMessage(*msg, post.wParam, post.lParam);
+      Answer();
     }
+  }
+
+  // Tells a sender that waits that its frame was taken in; a sender that did not wait has
+  // closed, and the answer goes nowhere.
+  void Answer() {
+    socket_->write(winmsg::kTakenAnswer.data(), qint64(winmsg::kTakenAnswer.size()));
+    socket_->flush();
   }
 
   // The peer closed or its time is up: take what it still sent, then close.
@@ -83,17 +113,9 @@ class PeerConnection : public QObject {
     Close();
   }
 
-  void Close() {
-    if (closed_) return;
-    closed_ = true;
-    socket_->abort();
-    onEnd_();
-    deleteLater();
-  }
-
   QLocalSocket* const socket_;
   MessageWindow& window_;
-  const std::function<void()> onEnd_;
+  std::function<void()> onEnd_;
   winmsg::FrameReader reader_;
   qint64 received_ = 0;
   bool closed_ = false;
@@ -124,8 +146,13 @@ QString MessageWindow::SocketPath() const {
 }
 
 void MessageWindow::Listen() {
-  const QString path = QString::fromStdString(winmsg::SocketPath(className_, caption_, true));
-  if (path.isEmpty()) return;
+  std::string whyNone;
+  const std::string socketPath = winmsg::SocketPath(className_, caption_, true, &whyNone);
+  const QString path = QString::fromStdString(socketPath);
+  if (path.isEmpty()) {
+    std::cerr << "sorvocdplayer: later starts cannot reach this window: " << whyNone << "\n";
+    return;
+  }
   auto* server = new QLocalServer(this);
   bool listening = server->listen(path);
   if (!listening && server->serverError() == QAbstractSocket::AddressInUseError &&
@@ -141,18 +168,24 @@ void MessageWindow::Listen() {
   }
   server_ = server;
   connect(server_, &QLocalServer::newConnection, this, &MessageWindow::AcceptConnections);
+  // Later starts that waited for this process to claim the name can find the window now.
+  winmsg::ReleaseWindowName(socketPath);
 }
 
 void MessageWindow::AcceptConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (openConnections_ >= kMaxOpenConnections ||
-        !winmsg::PeerIsSameUser(socket->socketDescriptor())) {
+    if (!winmsg::PeerIsSameUser(socket->socketDescriptor())) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
-    ++openConnections_;
-    new PeerConnection(socket, *this, [this] { --openConnections_; });
+    if (connections_.size() >= kMaxOpenConnections) {
+      static_cast<PeerConnection*>(connections_.front())->Close();
+    }
+    auto* connection = new PeerConnection(socket, *this);
+    connections_.push_back(connection);
+    const auto place = std::prev(connections_.end());
+    connection->Start([this, place] { connections_.erase(place); });
   }
 }
 

@@ -35,11 +35,16 @@ void RegisterPlayerMessages();
 
 // Posts the switch and path of a command line to a main window as one of the two messages.
 // Throws std::invalid_argument, whose text names it, when the path's track digits are no number.
-void SendCommandLine(const platform::WindowHandle& window, const QString& aSwitch,
+// False when a window of another process did not take the message in.
+bool SendCommandLine(const platform::WindowHandle& window, const QString& aSwitch,
                      const QString& path);
 
 // True when no instance runs; otherwise hands the command line (the arguments after the
-// program's name) to the running one, brings it to the front and yields false.
+// program's name) to the running one, brings it to the front and yields false. Needs no
+// application object: a later start hands over before it builds anything. Two starts at the
+// same moment: the later one waits for the first one's window. Throws std::runtime_error when
+// the running instance did not take the command line in (or a start in progress never showed
+// its window), so that the later start can say so.
 bool IsFirstInstance(const QStringList& arguments);
 
 // The desktop's mixer: the path of the first program of a short list found on the search path

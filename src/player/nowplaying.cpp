@@ -1,9 +1,9 @@
 // The now-playing file: one line that tells other programs what the player is doing.
-#include <QSaveFile>
 #include <algorithm>
 
 #include "disc/timetext.h"
 #include "platform/application.h"
+#include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "player/mainf.h"
 
@@ -55,23 +55,13 @@ void TMainF::WriteNowPlaying(bool atExit) {
   if (UseOemCodepage) bytes = platform::OemToAnsi(bytes);
 
   // Written beside the file and put in its place at once, so that a reader never sees half a
-  // line. Unbuffered: every byte is handed to the system by write(), so a short write shows in
-  // its count instead of being lost in a buffer that the commit would drop.
-  QSaveFile file(NpFileName);
-  const auto fail = [&] {
-    platform::ShowErrorMessage(NpFileName + QStringLiteral(": ") + file.errorString());
-  };
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    fail();
-    return;
+  // line; in a folder the user may not write to, the file itself is rewritten in place. Never
+  // through a link another user planted in a shared folder.
+  std::string error;
+  if (!platform::WriteFileAtomically(NpFileName.toStdString(), bytes, error,
+                                     {.inPlaceFallback = true})) {
+    platform::ShowErrorMessage(NpFileName + QStringLiteral(": ") + QString::fromStdString(error));
   }
-  const auto size = static_cast<qint64>(bytes.size());
-  if (file.write(bytes.data(), size) != size) {
-    fail();
-    file.cancelWriting();
-    return;
-  }
-  if (!file.commit()) fail();
 }
 
 }  // namespace sorvo::player

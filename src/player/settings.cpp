@@ -214,6 +214,8 @@ void TMainF::WriteSettings() {
   const RegistrySession session(Registry);
   // A key that cannot be opened makes the first write fail with the reason.
   Registry->OpenKey(kSettingsKey, true);
+  // One locked replace of the store for all the values, stored at CloseKey.
+  Registry->BeginBatch();
   platform::Registry& registry = *Registry;
   const auto writeString = [&registry](const std::string& name, const QString& text) {
     registry.WriteString(name, text.toStdString());

@@ -10,9 +10,18 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/winmsg.h"
+#include "platform/winmsgsocket.h"
 #include "support/tempdir.h"
 #include "ui/mainf_controls.h"
 
@@ -208,6 +217,89 @@ TEST_F(HandOverTest, ALaterStartWithoutCommandLineOnlyBringsTheInstanceForward) 
   ExpectHandedOver({});
   ExpectHandedOver({QStringLiteral("/OPEN"), QStringLiteral("D:\\Track02.cda")});
   EXPECT_FALSE(QFile::exists(npFile)) << "nothing was played";
+}
+
+TEST_F(HandOverTest, ALaterStartWithoutADisplayHandsOver) {
+  StoreSettings();
+  StartFirstInstance();
+  const QProcessEnvironment withDisplay = environment;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  ExpectHandedOver({QStringLiteral("/PLAY"), QStringLiteral("D:\\Track02.cda")});
+  environment = withDisplay;
+  EXPECT_TRUE(AwaitNowPlaying(QStringLiteral("Дорожка №2")).contains(QStringLiteral("Дорожка №2")));
+}
+
+TEST_F(HandOverTest, StartsAtTheSameMomentLeaveOneInstance) {
+  StoreSettings();
+  std::vector<std::unique_ptr<QProcess>> starts;
+  for (int i = 0; i < 4; ++i) {
+    starts.push_back(std::make_unique<QProcess>());
+    starts.back()->setProcessEnvironment(environment);
+    starts.back()->start(program, {});
+  }
+  // The later ones hand over and end; one keeps running.
+  const QDeadlineTimer deadline(30000);
+  const auto running = [&] {
+    return std::count_if(starts.begin(), starts.end(),
+                         [](const auto& p) { return p->state() != QProcess::NotRunning; });
+  };
+  while (running() > 1 && !deadline.hasExpired()) {
+    for (const auto& start : starts) start->waitForFinished(10);
+  }
+  EXPECT_EQ(1, running());
+  for (const auto& start : starts) {
+    if (start->state() == QProcess::NotRunning) {
+      EXPECT_EQ(0, start->exitCode()) << start->readAllStandardError().toStdString();
+    }
+  }
+  EXPECT_TRUE(platform::FindWindow(ui::kMainWindowClassName.toStdString(),
+                                   ui::kMainWindowCaption.toStdString()));
+  for (const auto& start : starts) {
+    start->terminate();
+    start->waitForFinished(10000);
+  }
+}
+
+TEST_F(HandOverTest, ALaterStartWhoseMessageIsNotTakenInSaysSoAndFails) {
+  // A window that accepts connections and never answers, as a hung instance would.
+  const std::string path = platform::winmsg::SocketPath(ui::kMainWindowClassName.toStdString(),
+                                                        ui::kMainWindowCaption.toStdString(), true);
+  ASSERT_FALSE(path.empty());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 64), 0);
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  const Finished second =
+      RunSecondInstance({QStringLiteral("/PLAY"), QStringLiteral("D:\\Track02.cda")});
+  ::close(fd);
+  ASSERT_TRUE(second.ended);
+  EXPECT_EQ(QProcess::NormalExit, second.status);
+  EXPECT_NE(0, second.exitCode);
+  EXPECT_NE(-1, second.errors.indexOf("sorvocdplayer: ")) << second.errors.toStdString();
+}
+
+TEST_F(HandOverTest, AQuitSignalEndsTheProgramInOrderWhileAMessageBoxIsOpen) {
+  StoreSettings();
+  StartFirstInstance();
+  // A later start naming a drive that does not exist: the running instance shows a box.
+  ExpectHandedOver({QStringLiteral("/DRIVE"), QStringLiteral("Z:\\")});
+  QThread::msleep(500);
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(10000)) << "the open box kept the program from ending";
+  EXPECT_EQ(QProcess::NormalExit, first.exitStatus());
+  EXPECT_EQ(0, first.exitCode());
+  // Ended in order: the settings were written at the end, with the drive the later start named.
+  platform::Registry registry;
+  ASSERT_TRUE(registry.OpenKey("Software\\SorvoSoftware\\CDPlayer\\1.0", false));
+  EXPECT_EQ(registry.ReadString("Default drive"), "Z:\\");
 }
 
 }  // namespace

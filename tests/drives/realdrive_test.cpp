@@ -1,6 +1,10 @@
 // The real drive on disc images: table of contents, identity, door, and play through a sound
 // output that the test controls, or through ALSA's file plugin, which writes what it is given.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <chrono>
 #include <condition_variable>
@@ -260,6 +264,16 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
                  "FILE \"tiny2.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"),
        "several files"},
       {writeFile("lost.toc", "CD_DA\nTRACK AUDIO\nFILE \"lost.bin\" 0\n"), "lost.bin"},
+      // PREGAP lengths that overflow the sector count or make the disc longer than a disc
+      {writeFile("hugepregap.cue",
+                 "FILE \"tiny.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                 "    PREGAP 28633140:00:00\n    INDEX 01 00:00:00\n"),
+       "PREGAP"},
+      {writeFile("longpregaps.cue",
+                 "FILE \"tiny.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                 "    PREGAP 60:00:00\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                 "    PREGAP 60:00:00\n    INDEX 01 00:00:05\n"),
+       "99:59:74"},
       {writeFile("music.mp3", "ID3"), "music.mp3"},
   };
   for (const Case& c : cases) {
@@ -497,6 +511,56 @@ TEST_F(RealDriveTest, PregapSilenceOfACueSheetIsPutBackOnTheDisc) {
   EXPECT_EQ(ToneFrequency(out->received.data(), 44100), 0);
   EXPECT_EQ(out->received[44100 * 2], ToneSample(882, 0));
   EXPECT_NEAR(ToneFrequency(out->received.data() + 44100 * 2, 44100), 882, 10);
+}
+
+TEST_F(RealDriveTest, TheSheetPlaysTheFileItNamesWhateverItsCaseAndCharacters) {
+  const std::string dir = dir_.path().toStdString();
+  const std::string cue = Write(ThreeTones(), "sheet");
+  // The BIN under another name, spaces and brackets, in another letter case than the sheet
+  // says; a silent decoy under the sheet's own name.
+  std::filesystem::rename(dir + "/sheet.bin", dir + "/My Album (Disc 1) [2001].BIN");
+  std::ofstream(dir + "/sheet.bin", std::ios::binary) << std::string(2352 * 300, '\0');
+  std::ifstream in(cue, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const auto file = text.find("FILE");
+  const auto end = text.find('\n', file);
+  text.replace(file, end - file, "FILE \"my album (disc 1) [2001].bin\" BINARY");
+  std::ofstream(cue, std::ios::binary | std::ios::trunc) << text;
+
+  OpenManual(cue);
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  auto out = Output(0);
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() >= 4410;
+  }));
+  const std::lock_guard lock(out->mutex);
+  EXPECT_NEAR(ToneFrequency(out->received.data(), 4410), 441, 20) << "the named file plays";
+}
+
+TEST_F(RealDriveTest, AnImageWhoseReaderCrashesOrHangsIsDamagedAndThePlayerGoesOn) {
+  const std::string cue = Write(ThreeTones());
+  struct Case {
+    std::function<void()> reader;
+    std::string says;
+  };
+  const Case cases[] = {
+      {[] { std::raise(SIGSEGV); }, "is damaged"},
+      {[] { std::abort(); }, "is damaged"},
+      {[] { ::pause(); }, "did not finish"},
+  };
+  for (const Case& c : cases) {
+    SetImageProbeHookForTests(c.reader);
+    std::string error;
+    EXPECT_EQ(OpenImageMedium(cue, error), nullptr);
+    EXPECT_NE(error.find(cue), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  SetImageProbeHookForTests({});
+  std::string error;
+  EXPECT_NE(OpenImageMedium(cue, error), nullptr) << error;
 }
 
 // Through ALSA: the file plugin writes everything it is given and plays at once, so a whole

@@ -1,7 +1,15 @@
 // The application object's message boxes and its default error handler.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/application.h"
 
@@ -33,6 +41,82 @@ TEST(ApplicationTest, TheTitleIsTheTaskBarTextNotAWindowCaption) {
   EXPECT_EQ(QStringLiteral("3. Song - Sorvo CD-Player"), ApplicationTitle());
   SetHelpFile(QStringLiteral("/opt/player/sorvocdplayer.hlp"));
   EXPECT_EQ(QStringLiteral("/opt/player/sorvocdplayer.hlp"), HelpFile());
+}
+
+// Answers every message box that opens, and records what it showed.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(std::function<void(QMessageBox&)> onOpen = {}) : onOpen_(std::move(onOpen)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      int open = 0;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) ++open;
+      }
+      mostOpen = std::max(mostOpen, open);
+      captions.push_back(box->windowTitle());
+      texts.push_back(box->text());
+      if (onOpen_) onOpen_(*box);
+      box->done(QMessageBox::Ok);
+    });
+    timer_.start(5);
+  }
+
+  std::vector<QString> captions;
+  std::vector<QString> texts;
+  int mostOpen = 0;
+
+ private:
+  std::function<void(QMessageBox&)> onOpen_;
+  QTimer timer_;
+};
+
+TEST(ApplicationTest, OneMessageBoxAtATimeWithTheProgramsNameAndAFloodIsCut) {
+  const MessagePresenter previous = SetMessagePresenter(nullptr);
+  SetProgramName(QStringLiteral("Sorvo CD-Player"));
+  SetApplicationTitle(QStringLiteral("1. Утренний свет - Sorvo CD-Player"));
+  bool flooded = false;
+  BoxAnswerer answerer([&](QMessageBox&) {
+    // Messages arriving while the first box is open, as a flood of later starts would send.
+    if (std::exchange(flooded, true)) return;
+    for (int i = 0; i < 100; ++i) ShowErrorMessage(QString::number(i));
+  });
+  testing::internal::CaptureStderr();
+  ShowErrorMessage(QStringLiteral("first"));
+  const std::string notes = testing::internal::GetCapturedStderr();
+  SetMessagePresenter(previous);
+
+  EXPECT_EQ(1, answerer.mostOpen);
+  ASSERT_GE(answerer.texts.size(), 2u);
+  EXPECT_EQ(QStringLiteral("first"), answerer.texts[0]);
+  EXPECT_EQ(QStringLiteral("0"), answerer.texts[1]) << "the waiting ones follow in order";
+  EXPECT_LT(answerer.texts.size(), 100u) << "a flood is cut, not shown box after box";
+  EXPECT_NE(notes.find("99"), std::string::npos) << "dropped messages are noted";
+  for (const QString& caption : answerer.captions) {
+    EXPECT_EQ(QStringLiteral("Sorvo CD-Player"), caption);
+  }
+}
+
+TEST(ApplicationTest, AnEndingProgramClosesTheOpenBoxAndShowsNoMore) {
+  const MessagePresenter previous = SetMessagePresenter(nullptr);
+  QTimer quit;
+  quit.setSingleShot(true);
+  QObject::connect(&quit, &QTimer::timeout, [] {
+    ShowErrorMessage(QStringLiteral("waiting"));
+    SuppressMessageBoxes(true);
+    CloseMessageBoxes();
+  });
+  quit.start(20);
+  testing::internal::CaptureStderr();
+  ShowErrorMessage(QStringLiteral("open when the program is asked to end"));
+  EXPECT_FALSE(MessageBoxOpen());
+  ShowErrorMessage(QStringLiteral("at the end"));  // returns at once
+  const std::string notes = testing::internal::GetCapturedStderr();
+  SuppressMessageBoxes(false);
+  SetMessagePresenter(previous);
+  EXPECT_NE(notes.find("at the end"), std::string::npos);
+  EXPECT_EQ(notes.find("waiting"), std::string::npos) << "dropped with the box, not shown";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -236,6 +238,22 @@ TEST_F(ProfileTest, AFailedWriteSaysWhyInRussian) {
       EXPECT_EQ(std::string(error.what()), "Не удалось записать файл " + c.file + ": " + c.reason);
     }
   }
+}
+
+TEST_F(ProfileTest, ACatalogueFileThatIsNoRegularFileIsNeitherReadNorWritten) {
+  const std::string fifo = Path("2C1E0A03");
+  const std::string device = Path("3D2F0B04");
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  ASSERT_EQ(0, ::symlink("/dev/zero", device.c_str()));
+  for (const std::string& file : {fifo, device}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetPrivateProfileString("Disc", "Ident", "-1", file), "-1");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(file), std::string::npos);
+    EXPECT_THROW(WritePrivateProfileString("Disc", "Ident", "2C1E0A03", file), ProfileError);
+  }
+  struct stat info {};
+  ASSERT_EQ(0, ::lstat(fifo.c_str(), &info));
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the user's file stays as it was";
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include <string>
 
 #include "support/filesizelimit.h"
@@ -345,6 +349,105 @@ TEST_F(RegistryTest, ConcurrentProcessesNeverLoseOrMixWrites) {
     }
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the file reads without a bad line
+}
+
+TEST_F(RegistryTest, ABatchIsStoredAtCloseAndReadAtOnce) {
+  Registry registry;
+  ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
+  registry.BeginBatch();
+  registry.WriteInteger("Top", 7);
+  registry.WriteString("Title format", "%1");
+  EXPECT_EQ(registry.ReadInteger("Top"), 7) << "the object's own reads see the batch";
+  EXPECT_EQ(ReadBytes(StoreFile()).find("Top"), std::string::npos) << "nothing stored yet";
+  registry.CloseKey();
+
+  Registry reader;
+  ASSERT_TRUE(reader.OpenKey(kSettingsKey, false));
+  EXPECT_EQ(reader.ReadInteger("Top"), 7);
+  EXPECT_EQ(reader.ReadString("Title format"), "%1");
+}
+
+TEST_F(RegistryTest, AFailingBatchStoresTheValuesBeforeTheFailure) {
+  Registry registry;
+  ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
+  // A value that cannot be stored: the batch so far is stored, the failure names the value.
+  registry.BeginBatch();
+  registry.WriteInteger("Top", 1);
+  EXPECT_THROW(registry.WriteString("Bad", std::string("a\0b", 3)), RegistryError);
+  EXPECT_NE(ReadBytes(StoreFile()).find("\"Top\"=dword:00000001"), std::string::npos);
+
+  // A disk that fills up in the middle: the values that fit are stored, the error names the
+  // first one that did not, and nothing after it is stored.
+  ASSERT_TRUE(registry.OpenKey(kSettingsKey, false));
+  registry.BeginBatch();
+  registry.WriteInteger("Left", 2);
+  registry.WriteString("Title format", std::string(4096, 'x'));
+  registry.WriteInteger("Playlist top", 3);
+  {
+    const test::FileSizeLimit limit(1024);
+    try {
+      registry.CloseKey();
+      FAIL() << "no error";
+    } catch (const RegistryError& error) {
+      EXPECT_NE(std::string(error.what()).find("\"Title format\""), std::string::npos)
+          << error.what();
+    }
+  }
+  EXPECT_FALSE(registry.HasCurrentKey());
+  Registry reader;
+  ASSERT_TRUE(reader.OpenKey(kSettingsKey, false));
+  EXPECT_EQ(reader.ReadInteger("Left"), 2);
+  EXPECT_FALSE(reader.ValueExists("Title format"));
+  EXPECT_FALSE(reader.ValueExists("Playlist top"));
+}
+
+TEST_F(RegistryTest, AStoreThatIsNoRegularFileOrTooLargeIsRefused) {
+  QDir().mkpath(dir_.file("sorvocdplayer"));
+  const std::string store = StoreFile();
+  // Each would block or grow the process without end if it were read.
+  const std::function<bool()> makers[] = {
+      [&] { return ::mkfifo(store.c_str(), 0600) == 0; },
+      [&] { return ::symlink("/dev/zero", store.c_str()) == 0; },
+      [&] {
+        WriteStore("REGEDIT4\n");
+        return ::truncate(store.c_str(), 1LL << 30) == 0;
+      },
+  };
+  for (const auto& make : makers) {
+    ::unlink(store.c_str());
+    ASSERT_TRUE(make());
+    testing::internal::CaptureStderr();
+    Registry registry;
+    EXPECT_FALSE(registry.OpenKey(kSettingsKey, false));
+    EXPECT_FALSE(registry.KeyExists(kSettingsKey));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(store), std::string::npos) << told;
+    try {
+      ASSERT_TRUE(registry.OpenKey("", false));
+      registry.WriteInteger("Top", 1);
+      FAIL() << "no error";
+    } catch (const RegistryError& error) {
+      EXPECT_NE(std::string(error.what()).find(store), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST_F(RegistryTest, TemporaryFilesOfAKilledWriteAreClearedByTheNextWrite) {
+  QDir().mkpath(dir_.file("sorvocdplayer"));
+  const QString folder = dir_.file("sorvocdplayer");
+  const QStringList leftovers = {".registry.reg.tmp-a1B2c3", "registry.reg.Xy7kQz"};
+  const QStringList kept = {"registry.reg.backup", "registry.reg.bad"};
+  for (const QString& name : leftovers + kept) {
+    QFile file(folder + '/' + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  Registry registry;
+  ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
+  registry.WriteInteger("Top", 1);
+  for (const QString& name : leftovers)
+    EXPECT_FALSE(QFile::exists(folder + u'/' + name)) << name.toStdString();
+  for (const QString& name : kept)
+    EXPECT_TRUE(QFile::exists(folder + u'/' + name)) << name.toStdString();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -410,21 +411,36 @@ TEST_F(WinMsgWindow, WithoutRuntimeFolderTheSocketGoesToAPrivateTempFolder) {
   ASSERT_TRUE(WaitForMessages(2));
 }
 
-TEST_F(WinMsgWindow, TempFolderThatIsALinkIsNotUsed) {
+TEST_F(WinMsgWindow, ATempFolderTakenByALinkOrAnotherUserGivesWayToAPrivateCacheFolder) {
   const test::TempDir temp;
   const test::TempDir elsewhere;
+  const test::TempDir cache;
   qunsetenv("XDG_RUNTIME_DIR");
   qputenv("TMPDIR", temp.path().toUtf8());
+  qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
   const QString folder = QDir(temp.path()).filePath(QString("sorvo-windows-%1").arg(::getuid()));
+  const QString own = QDir(cache.path()).filePath("sorvo");
+  // Planted first by someone else: a link to another folder, or (as root can show) a folder of
+  // another user.
   ASSERT_EQ(::symlink(elsewhere.path().toUtf8().constData(), folder.toUtf8().constData()), 0);
-
-  MessageWindow window(kClass, kCaption);
-  EXPECT_FALSE(window.IsListening());
-  EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
-  // The window still works within the process.
-  Watch(window);
-  ASSERT_TRUE(PostMessage(FindWindow(kClass, kCaption), playDrive_, 0, 6900));
-  ASSERT_TRUE(WaitForMessages(1));
+  {
+    MessageWindow window(kClass, kCaption);
+    Watch(window);
+    ASSERT_TRUE(window.IsListening());
+    EXPECT_EQ(QFileInfo(window.SocketPath()).absolutePath(), own);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    ASSERT_TRUE(PostMessage(Remote(window), playDrive_, 0, 6900));
+    ASSERT_TRUE(WaitForMessages(1));
+  }
+  if (::getuid() == 0) {
+    ASSERT_EQ(::unlink(folder.toUtf8().constData()), 0);
+    ASSERT_EQ(::mkdir(folder.toUtf8().constData(), 0777), 0);
+    ASSERT_EQ(::chown(folder.toUtf8().constData(), 65534, 65534), 0);
+    MessageWindow window(kClass, kCaption);
+    ASSERT_TRUE(window.IsListening());
+    EXPECT_EQ(QFileInfo(window.SocketPath()).absolutePath(), own);
+  }
+  qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(WinMsgWindow, PeerOfAnotherUserIsRefused) {
@@ -465,4 +481,44 @@ TEST_F(WinMsgWindow, PeerOfAnotherUserIsRefused) {
 }
 
 }  // namespace
+TEST_F(WinMsgWindow, IdleConnectionsNeverKeepAWaitingSenderOut) {
+  MessageWindow window(kClass, kCaption);
+  Watch(window);
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < 40; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    idle.back()->connectToServer(window.SocketPath());
+    ASSERT_TRUE(idle.back()->waitForConnected(1000));
+  }
+  QProcess helper;
+  helper.start(SORVO_WINMSG_POST_HELPER,
+               {QString::fromStdString(kClass), QString::fromStdString(kCaption), "send",
+                QString::fromStdString(kPlayDrive), "0", "6900"});
+  ASSERT_TRUE(helper.waitForStarted(5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return helper.state() == QProcess::NotRunning; }, 10000));
+  EXPECT_EQ(helper.exitCode(), 0) << "the sender got its answer";
+  ASSERT_TRUE(WaitForMessages(1));
+  EXPECT_EQ(received_, (std::vector<Received>{{playDrive_, 0, 6900}}));
+}
+
+TEST_F(WinMsgWindow, ASenderKnowsWhenItsMessageWasNotTakenIn) {
+  // A listener that accepts connections and never reads or answers, as a hung window would.
+  const std::string path =
+      runtime_.file(QString::fromStdString(winmsg::SocketFileName(kClass, kCaption))).toStdString();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 64), 0);
+  QProcess helper;
+  helper.start(SORVO_WINMSG_POST_HELPER,
+               {QString::fromStdString(kClass), QString::fromStdString(kCaption), "send",
+                QString::fromStdString(kPlayDrive), "0", "6900"});
+  EXPECT_TRUE(helper.waitForFinished(15000));
+  EXPECT_EQ(helper.exitCode(), 4);
+  ::close(fd);
+}
+
 }  // namespace sorvo::platform

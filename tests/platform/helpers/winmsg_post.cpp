@@ -1,12 +1,12 @@
 // A second process for the window message tests: finds a window by class name and caption and
 // posts to it, the way a later start of the player hands over its command line.
 //
-//   winmsg_post CLASS CAPTION (post NAME WPARAM LPARAM | front)...
+//   winmsg_post CLASS CAPTION (post NAME WPARAM LPARAM | send NAME WPARAM LPARAM | front)...
 //
 // Before anything else it registers a few names of its own, so that its message numbers differ
 // from the receiver's and only the name can carry a message across. For every posted message it
 // prints "NAME=NUMBER" with its own number. Exit code: 0 all posted, 1 bad arguments, 2 no such
-// window, 3 a post failed.
+// window, 3 a post failed, 4 a sent message was not taken in (send waits for the answer).
 #include "platform/winmsg.h"
 
 #include <QCoreApplication>
@@ -30,12 +30,16 @@ int main(int argc, char** argv) {
     if (command == "front") {
       if (!sp::SetForegroundWindow(window)) return 3;
       i += 1;
-    } else if (command == "post" && i + 3 < argc) {
+    } else if ((command == "post" || command == "send") && i + 3 < argc) {
       const sp::UINT msg = sp::RegisterWindowMessage(argv[i + 1]);
       const auto wParam = static_cast<sp::WPARAM>(std::strtoull(argv[i + 2], nullptr, 10));
       const auto lParam = static_cast<sp::LPARAM>(std::strtoll(argv[i + 3], nullptr, 10));
       std::printf("%s=%u\n", argv[i + 1], static_cast<unsigned>(msg));
-      if (!sp::PostMessage(window, msg, wParam, lParam)) return 3;
+      if (command == "send") {
+        if (!sp::SendMessageTimeout(window, msg, wParam, lParam, 3000)) return 4;
+      } else if (!sp::PostMessage(window, msg, wParam, lParam)) {
+        return 3;
+      }
       i += 4;
     } else {
       return 1;

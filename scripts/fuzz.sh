@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
+# build-fuzz and runs each for a bounded time, starting from its seed corpus in fuzz/corpus.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]   (default 10 seconds each, every target)
+# Skipped with a note when clang or its libFuzzer runtime is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-10}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(registry profile drivelist winmsgframe imageprobe)
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ is not installed; fuzz targets skipped"
+  exit 0
+fi
+probe_dir=$(mktemp -d)
+trap 'rm -rf "$probe_dir"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+  >"$probe_dir/probe.cpp"
+if ! clang++ -fsanitize=fuzzer "$probe_dir/probe.cpp" -o "$probe_dir/probe" 2>/dev/null; then
+  echo "fuzz: clang++ has no libFuzzer runtime (package libclang-rt-14-dev); fuzz targets skipped"
+  exit 0
+fi
+
+if [ ! -f build-fuzz/build.ninja ]; then
+  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVO_FUZZ=ON
+fi
+cmake --build build-fuzz --target fuzz_all --parallel 2
+
+mkdir -p build-fuzz/artifacts
+for target in "${targets[@]}"; do
+  # New inputs go to a scratch folder, so the seed corpus in the tree stays as it is.
+  work=$(mktemp -d)
+  echo "fuzz: $target for ${seconds}s"
+  if ! build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
+    -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=0 \
+    "$work" "fuzz/corpus/$target" 2>"$work.log"; then
+    tail -n 60 "$work.log"
+    echo "fuzz: $target found a fault; the input is in build-fuzz/artifacts" >&2
+    rm -rf "$work" "$work.log"
+    exit 1
+  fi
+  grep -E "^#[0-9]+.*DONE" "$work.log" || tail -n 1 "$work.log"
+  rm -rf "$work" "$work.log"
+done
