@@ -1,10 +1,12 @@
 // The now-playing file: one line that tells other programs what the player is doing.
 #include <QSaveFile>
+#include <cerrno>
 #include <algorithm>
 
 #include "disc/timetext.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
+#include "platform/fileerror.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
@@ -58,20 +60,23 @@ void TMainF::WriteNowPlaying(bool atExit) {
   // line. Unbuffered: every byte is handed to the system by write(), so a short write shows in
   // its count instead of being lost in a buffer that the commit would drop.
   QSaveFile file(NpFileName);
-  const auto fail = [&] {
-    platform::ShowErrorMessage(NpFileName + QStringLiteral(": ") + file.errorString());
+  // The system's reason is taken at once, before anything else can change it.
+  const auto fail = [&](int failure) {
+    platform::ShowErrorMessage(NpFileName + QStringLiteral(": ") +
+                               platform::FileErrorReason(failure, file.errorString()));
   };
+  errno = 0;
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    fail();
+    fail(errno);
     return;
   }
   const auto size = static_cast<qint64>(bytes.size());
   if (file.write(bytes.data(), size) != size) {
-    fail();
+    fail(errno);
     file.cancelWriting();
     return;
   }
-  if (!file.commit()) fail();
+  if (!file.commit()) fail(errno);
 }
 
 }  // namespace sorvo::player
