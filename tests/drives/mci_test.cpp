@@ -1,11 +1,15 @@
 // The device command layer over the scripted virtual drive.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 
+#include "diag/diagnostics.h"
 #include "drives/drivetable.h"
 #include "drives/mci.h"
 #include "drives/virtualdrive.h"
+#include "support/scripteddrive.h"
 
 using namespace sorvo::drives;
 
@@ -15,7 +19,8 @@ class MciTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clock = std::make_shared<ManualClock>();
-    drive = std::make_shared<VirtualDrive>(VirtualDisc::Audio({180000, 200000, 240000}), clock);
+    drive = std::make_shared<sorvo::test::ScriptedDrive>(
+        VirtualDisc::Audio({180000, 200000, 240000}), clock);
     DriveTable::Instance().Clear();
     DriveTable::Instance().Install('D', drive);
   }
@@ -55,7 +60,7 @@ class MciTest : public ::testing::Test {
   }
 
   std::shared_ptr<ManualClock> clock;
-  std::shared_ptr<VirtualDrive> drive;
+  std::shared_ptr<sorvo::test::ScriptedDrive> drive;
   MCIDEVICEID id = 0;
 };
 
@@ -186,12 +191,41 @@ TEST_F(MciTest, ErrorTexts) {
   EXPECT_NE(std::string::npos, text.find("99999"));
 }
 
+// A simulated drive may play for days: nothing it keeps may grow with the requests it serves.
+TEST(VirtualDriveTest, ServingRequestsKeepsNothingPerRequest) {
+  const auto drive =
+      std::make_shared<VirtualDrive>(VirtualDisc::Audio({180000}), std::make_shared<ManualClock>());
+  DriveTable::Instance().Clear();
+  DriveTable::Instance().Install('D', drive);
+  MCI_OPEN_PARMS open;
+  open.lpstrDeviceType = "CDAudio";
+  open.lpstrElementName = "D:";
+  ASSERT_EQ(0u, mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, &open));
+  MCI_STATUS_PARMS status;
+  status.dwItem = MCI_STATUS_MODE;
+  ASSERT_EQ(0u, mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status));
+  const std::size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 200000; ++i) {
+    mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status);
+  }
+  const std::size_t after = mallinfo2().uordblks;
+  // A log of 16 bytes a request would have grown by over 3 MB.
+  EXPECT_LT(after, before + 64 * 1024);
+  mciSendCommand(open.wDeviceID, MCI_CLOSE, MCI_WAIT);
+  DriveTable::Instance().Clear();
+}
+
 TEST(DriveTableTest, DriveListEntriesAreParsedAndBadOnesReported) {
   DriveTable::Instance().Clear();
-  testing::internal::CaptureStderr();
+  const sorvo::diag::Capture capture;
   const int added = DriveTable::Instance().AddFromDriveList(
       "E:=sim:180000,d200000; d:=sim:1000 ;X=sim:1;F:=sim:12a;G:=sim:;E:=sim:5;H:=");
-  const std::string errors = testing::internal::GetCapturedStderr();
+  std::string errors;
+  for (const auto& entry : capture.Entries()) {
+    EXPECT_EQ(sorvo::diag::Severity::Warning, entry.severity) << entry.text;
+    errors += entry.text + "\n";
+  }
+  EXPECT_EQ(4u, capture.Entries().size()) << errors;
   EXPECT_EQ(3, added);
   EXPECT_EQ((std::vector<char>{'D', 'E', 'G'}), DriveTable::Instance().Letters());
   for (const char* bad : {"\"X=sim:1\"", "\"F:=sim:12a\"", "\"E:=sim:5\"", "\"H:=\""}) {
