@@ -191,28 +191,45 @@ TEST_F(MciTest, ErrorTexts) {
   EXPECT_NE(std::string::npos, text.find("99999"));
 }
 
-// A simulated drive may play for days: nothing it keeps may grow with the requests it serves.
-TEST(VirtualDriveTest, ServingRequestsKeepsNothingPerRequest) {
-  const auto drive =
-      std::make_shared<VirtualDrive>(VirtualDisc::Audio({180000}), std::make_shared<ManualClock>());
+// Bytes in use: small blocks of the heap and blocks of their own mapping.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// How much the heap grew while a drive served 200,000 status requests.
+std::size_t GrowthServing(const std::shared_ptr<VirtualDrive>& drive) {
   DriveTable::Instance().Clear();
   DriveTable::Instance().Install('D', drive);
   MCI_OPEN_PARMS open;
   open.lpstrDeviceType = "CDAudio";
   open.lpstrElementName = "D:";
-  ASSERT_EQ(0u, mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, &open));
+  EXPECT_EQ(0u, mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, &open));
   MCI_STATUS_PARMS status;
   status.dwItem = MCI_STATUS_MODE;
-  ASSERT_EQ(0u, mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status));
-  const std::size_t before = mallinfo2().uordblks;
+  EXPECT_EQ(0u, mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status));
+  const std::size_t before = HeapInUse();
+  int failed = 0;
   for (int i = 0; i < 200000; ++i) {
-    mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status);
+    if (mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status) != 0) {
+      ++failed;
+    }
   }
-  const std::size_t after = mallinfo2().uordblks;
-  // A log of 16 bytes a request would have grown by over 3 MB.
-  EXPECT_LT(after, before + 64 * 1024);
+  const std::size_t after = HeapInUse();
+  EXPECT_EQ(0, failed) << "every request reached the drive";
   mciSendCommand(open.wDeviceID, MCI_CLOSE, MCI_WAIT);
   DriveTable::Instance().Clear();
+  return after > before ? after - before : 0;
+}
+
+// A simulated drive may play for days: nothing it keeps may grow with the requests it serves.
+TEST(VirtualDriveTest, ServingRequestsKeepsNothingPerRequest) {
+  if (HeapInUse() == 0) GTEST_SKIP() << "no heap figures under a sanitizer's allocator";
+  const auto disc = VirtualDisc::Audio({180000});
+  const auto clock = std::make_shared<ManualClock>();
+  EXPECT_LT(GrowthServing(std::make_shared<VirtualDrive>(disc, clock)), 64u * 1024);
+  // The measure sees a drive that keeps a log of 16 bytes a request (the tests' drive does).
+  EXPECT_GT(GrowthServing(std::make_shared<sorvo::test::ScriptedDrive>(disc, clock)), 1024u * 1024);
 }
 
 TEST(DriveTableTest, DriveListEntriesAreParsedAndBadOnesReported) {
