@@ -20,7 +20,9 @@ void ShowMessageBox(MessageKind kind, const QString& text) {
   if (kind == MessageKind::Error) {
     QMessageBox::critical(nullptr, caption, text);
   } else {
-    QMessageBox::information(nullptr, caption, text);
+    // A plain message: no icon.
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+    box.exec();
   }
 }
 

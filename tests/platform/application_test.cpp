@@ -1,6 +1,8 @@
 // The application object's message boxes and its default error handler.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QTimer>
 #include <stdexcept>
 
 #include "platform/application.h"
@@ -26,6 +28,27 @@ TEST(ApplicationTest, ACommandThatFailsIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(MessageKind::Error, shown[1].first);
   EXPECT_EQ(MessageKind::Information, shown[2].first);
   EXPECT_TRUE(after);
+}
+
+// The boxes as the user sees them: a plain message without an icon, an error with its icon.
+TEST(ApplicationTest, APlainMessageHasNoIconAnErrorHasOne) {
+  for (const bool error : {false, true}) {
+    QMessageBox::Icon shown = QMessageBox::Question;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->icon();
+        box->accept();
+      }
+    });
+    closer.start(10);
+    if (error) {
+      ShowErrorMessage(QStringLiteral("Не удалось записать файл"));
+    } else {
+      ShowMessage(QStringLiteral("Не удалось открыть устройство"));
+    }
+    EXPECT_EQ(error ? QMessageBox::Critical : QMessageBox::NoIcon, shown);
+  }
 }
 
 TEST(ApplicationTest, TheTitleIsTheTaskBarTextNotAWindowCaption) {
