@@ -168,7 +168,7 @@ TEST_F(NowPlayingTest, AFailedWriteIsShownAndTheCommandGoesOn) {
   EXPECT_EQ(MessageKind::Error, messages[0].kind);
   EXPECT_TRUE(messages[0].text.startsWith(player->NpFileName + QStringLiteral(": ")))
       << messages[0].text.toStdString();
-  EXPECT_EQ(player->NpFileName + QStringLiteral(": Нет такого файла или папки"), messages[0].text);
+  EXPECT_EQ(player->NpFileName + QStringLiteral(": папка не существует"), messages[0].text);
   EXPECT_TRUE(player->Timer1->isActive());
   EXPECT_EQ(QStringLiteral("воспр."), State());
 }
