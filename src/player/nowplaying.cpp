@@ -1,7 +1,7 @@
 // The now-playing file: one line that tells other programs what the player is doing.
 #include <QSaveFile>
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 
 #include "disc/timetext.h"
 #include "platform/application.h"
