@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "diag/diagnostics.h"
 #include "mpris/mprisservice.h"
 #include "platform/application.h"
 #include "platform/quitsignals.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   try {
     first = player::IsFirstInstance(arguments);
   } catch (const std::exception& error) {
-    std::cerr << "sorvocdplayer: " << error.what() << "\n";
+    diag::Report(diag::Severity::Error, error.what());
     if (HasDisplay()) {
       const platform::Application application(argc, argv);
       platform::HandleException(error);

@@ -146,6 +146,9 @@ class TSlider : public QWidget {
   virtual void ThumbReleased(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                              int x, int y);
   virtual void NotifyChange();
+  // The control was disabled or hidden while a button held on the thumb: it will never see the
+  // release, so the drag ends here, as a release would end it but without its event.
+  virtual void CancelThumbDrag();
   // After a description was read: user pictures are set again so that thumb and ruler follow.
   virtual void Loaded();
 

@@ -100,13 +100,23 @@ void TSlider::mouseReleaseEvent(QMouseEvent* event) {
 
 // A hidden or disabled control receives no button release, so a running repeat stops here.
 void TSlider::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::EnabledChange && !isEnabled()) EndAutoRepeat();
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+    EndAutoRepeat();
+    CancelThumbDrag();
+  }
   QWidget::changeEvent(event);
 }
 
 void TSlider::hideEvent(QHideEvent* event) {
   EndAutoRepeat();
+  CancelThumbDrag();
   QWidget::hideEvent(event);
+}
+
+void TSlider::CancelThumbDrag() {
+  if (!thumbHeld_) return;
+  thumbHeld_ = false;
+  thumb_->SetPressed(false);
 }
 
 // ---- Thumb dragging.

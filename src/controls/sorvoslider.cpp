@@ -24,4 +24,11 @@ void TsorvoSlider::ThumbReleased(QObject* sender, Qt::MouseButton button,
   tracking_ = false;
 }
 
+void TsorvoSlider::CancelThumbDrag() {
+  TSlider::CancelThumbDrag();
+  if (!tracking_) return;
+  tracking_ = false;
+  if (OnCancelTracking) OnCancelTracking(this);
+}
+
 }  // namespace sorvo::controls

@@ -13,6 +13,9 @@ class TsorvoSlider : public TSlider {
 
   TNotifyEvent OnStartTracking;  // any mouse button pressed on the thumb
   TNotifyEvent OnTracking;       // the pointer moved while a button pressed on the thumb is held
+  // The control was disabled or hidden while tracking: tracking ended without a release, so
+  // OnStopTracking does not come.
+  TNotifyEvent OnCancelTracking;
 
   // Between a press on the thumb and its release.
   bool Tracking() const { return tracking_; }
@@ -23,6 +26,7 @@ class TsorvoSlider : public TSlider {
   void ThumbDragged(QObject* sender, Qt::KeyboardModifiers shift, int x, int y) override;
   void ThumbReleased(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                      int y) override;
+  void CancelThumbDrag() override;
 
  private:
   bool tracking_ = false;

@@ -1,7 +1,7 @@
 #include "drives/cdiodrive.h"
+#include "diag/diagnostics.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace sorvo::drives {
 
@@ -26,7 +26,7 @@ std::optional<std::chrono::steady_clock::duration> CdioDrive::LastStartLatency()
 void CdioDrive::CloseEndedPlay() {
   if (play_ && play_->Ended()) {
     const std::string error = play_->Error();
-    if (!error.empty()) std::cerr << "sorvocdplayer: " << name_ << ": " << error << "\n";
+    if (!error.empty()) diag::Report(diag::Severity::Error, name_ + ": " + error);
     EndPlay();
     state_ = State::Stopped;
   }
@@ -116,12 +116,12 @@ MCIERROR CdioDrive::Play() {
   std::string error;
   auto sink = output_.Take(error);
   if (!sink) {
-    std::cerr << "sorvocdplayer: " << name_ << ": " << error << "\n";
+    diag::Report(diag::Severity::Error, name_ + ": " + error);
     return MCIERR_AUDIO_OUTPUT;
   }
   auto reader = medium->NewReader(error);
   if (!reader) {
-    std::cerr << "sorvocdplayer: " << name_ << ": " << error << "\n";
+    diag::Report(diag::Severity::Error, name_ + ": " + error);
     return MCIERR_READ_FAILED;
   }
   play_ =

@@ -1,4 +1,5 @@
 #include "drives/drivetable.h"
+#include "diag/diagnostics.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -95,8 +96,8 @@ int DriveTable::AddFromDriveList(const std::string& list) {
     entry = Trim(entry);
     if (entry.empty()) continue;
     const auto report = [&](const std::string& why) {
-      std::cerr << "sorvocdplayer: SORVOCDPLAYER_DRIVES entry \"" << entry << "\" skipped: " << why
-                << '\n';
+      diag::Report(diag::Severity::Warning,
+                   "SORVOCDPLAYER_DRIVES entry \"" + entry + "\" skipped: " + why);
     };
     if (entry.size() < 3 || !std::isalpha(static_cast<unsigned char>(entry[0])) ||
         entry[1] != ':' || entry[2] != '=') {

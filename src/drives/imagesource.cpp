@@ -1,4 +1,5 @@
 #include "drives/imagesource.h"
+#include "diag/diagnostics.h"
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -561,7 +562,7 @@ bool ImageSource::SetDoor(bool open) {
   error_.clear();
   if (!open) {
     medium_ = OpenImageMedium(path_, error_);
-    if (!medium_) std::cerr << "sorvocdplayer: " << error_ << "\n";
+    if (!medium_) diag::Report(diag::Severity::Error, error_);
   }
   return true;
 }

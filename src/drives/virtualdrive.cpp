@@ -1,4 +1,5 @@
 #include "drives/virtualdrive.h"
+#include "diag/diagnostics.h"
 
 #include <chrono>
 #include <fstream>
@@ -90,18 +91,9 @@ VirtualDrive::VirtualDrive(std::optional<VirtualDisc> disc, std::shared_ptr<cons
 
 MCIERROR VirtualDrive::Send(DeviceContext& device, std::uint32_t command, std::uint32_t flags,
                             const MciParams& params) {
-  VirtualRequest request{command, flags, 0, 0};
-  if (auto* const* status = std::get_if<MCI_STATUS_PARMS*>(&params); status && *status) {
-    request.item = (*status)->dwItem;
-    if ((flags & MCI_TRACK) != 0) request.track = (*status)->dwTrack;
-  }
   {
     const std::lock_guard lock(mutex_);
     ReadDiscFile();
-    log_.push_back(request);
-    for (const auto& [matcher, error] : faults_) {
-      if (matcher(request)) return error;
-    }
   }
   return CdAudioDriver::Send(device, command, flags, params);
 }
@@ -180,8 +172,8 @@ void VirtualDrive::ReadDiscFile() {
     VirtualDisc parsed;
     std::string why;
     if (!VirtualDisc::Parse(text, parsed, why)) {
-      std::cerr << "sorvocdplayer: disc file " << discFile_ << ": " << why
-                << "; the drive keeps its disc\n";
+      diag::Report(diag::Severity::Warning, "disc file \"" + discFile_.string() + "\": " + why +
+                                                "; the drive keeps its disc");
       return;
     }
     disc = std::move(parsed);
@@ -189,44 +181,6 @@ void VirtualDrive::ReadDiscFile() {
   disc_ = std::move(disc);
   state_ = State::Stopped;
   positionMs_ = kLeadInMs;
-}
-
-void VirtualDrive::FailWhen(Matcher matcher, MCIERROR error) {
-  const std::lock_guard lock(mutex_);
-  faults_.emplace_back(std::move(matcher), error);
-}
-
-void VirtualDrive::FailCommand(std::uint32_t command, MCIERROR error) {
-  FailWhen([command](const VirtualRequest& r) { return r.command == command; }, error);
-}
-
-void VirtualDrive::FailStatusItem(std::uint32_t item, MCIERROR error) {
-  FailWhen([item](const VirtualRequest& r) { return r.command == MCI_STATUS && r.item == item; },
-           error);
-}
-
-void VirtualDrive::ClearFaults() {
-  const std::lock_guard lock(mutex_);
-  faults_.clear();
-}
-
-std::vector<VirtualRequest> VirtualDrive::Log() const {
-  const std::lock_guard lock(mutex_);
-  return log_;
-}
-
-void VirtualDrive::ClearLog() {
-  const std::lock_guard lock(mutex_);
-  log_.clear();
-}
-
-int VirtualDrive::CountOf(std::uint32_t command, std::uint32_t item) const {
-  const std::lock_guard lock(mutex_);
-  int count = 0;
-  for (const VirtualRequest& r : log_) {
-    if (r.command == command && (item == 0 || r.item == item)) ++count;
-  }
-  return count;
 }
 
 std::uint32_t VirtualDrive::CurrentPositionMs() const {

@@ -1,10 +1,9 @@
 #pragma once
 // A scripted CD drive for tests and demonstrations: a table of contents, a medium that can be
-// taken out and put in, a door, and a play position that moves along a clock. Any request can be
-// made to fail, and every request it receives is logged.
+// taken out and put in, a door, and a play position that moves along a clock. It keeps nothing
+// per request, so a drive that plays for days stays the size it started with.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,14 +53,8 @@ struct VirtualDisc {
   std::uint32_t LeadOutMs() const;
 };
 
-struct VirtualRequest {
-  std::uint32_t command = 0;
-  std::uint32_t flags = 0;
-  std::uint32_t item = 0;   // status item, or 0
-  std::uint32_t track = 0;  // track of a status request with MCI_TRACK, or 0
-};
-
-class VirtualDrive final : public CdAudioDriver {
+// Tests observe and fail its requests through a subclass that overrides Send.
+class VirtualDrive : public CdAudioDriver {
  public:
   explicit VirtualDrive(std::optional<VirtualDisc> disc,
                         std::shared_ptr<const Clock> clock = std::make_shared<SteadyClock>());
@@ -82,19 +75,6 @@ class VirtualDrive final : public CdAudioDriver {
   // the disc is replaced as if taken out and another put in. A text that is no disc is reported
   // on standard error and the drive keeps the disc it has.
   void FollowDiscFile(std::filesystem::path path);
-
-  // Faults: every request matching the predicate fails with the error.
-  using Matcher = std::function<bool(const VirtualRequest&)>;
-  void FailWhen(Matcher matcher, MCIERROR error = MCIERR_HARDWARE);
-  // Fails the requests of one command, or of one status item of MCI_STATUS.
-  void FailCommand(std::uint32_t command, MCIERROR error = MCIERR_HARDWARE);
-  void FailStatusItem(std::uint32_t item, MCIERROR error = MCIERR_HARDWARE);
-  void ClearFaults();
-
-  std::vector<VirtualRequest> Log() const;
-  void ClearLog();
-  // Number of logged requests of a command (and status item, when not 0).
-  int CountOf(std::uint32_t command, std::uint32_t item = 0) const;
 
   std::uint32_t CurrentPositionMs() const;
   bool Playing() const;
@@ -128,8 +108,6 @@ class VirtualDrive final : public CdAudioDriver {
   mutable std::uint32_t positionMs_ = 2000;
   mutable std::int64_t playStartedAt_ = 0;
   mutable std::uint32_t playStartedFrom_ = 0;
-  std::vector<std::pair<Matcher, MCIERROR>> faults_;
-  std::vector<VirtualRequest> log_;
   std::filesystem::path discFile_;  // empty: no disc file is followed
   std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> discFileStamp_;
   std::string discFileText_;

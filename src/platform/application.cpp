@@ -1,8 +1,11 @@
 #include "platform/application.h"
 
+#include "diag/diagnostics.h"
+
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -40,7 +43,7 @@ MessageBoxes& Boxes() {
 }
 
 void Note(const QString& text, const char* why) {
-  std::cerr << "sorvocdplayer: " << why << ": " << text.toStdString() << "\n";
+  diag::Report(diag::Severity::Warning, std::string(why) + ": " + text.toStdString());
 }
 
 void ShowMessageBox(MessageKind kind, const QString& text) {
@@ -60,9 +63,9 @@ void ShowMessageBox(MessageKind kind, const QString& text) {
   }
   std::pair<MessageKind, QString> next{kind, text};
   while (true) {
-    QMessageBox box(
-        next.first == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
-        ProgramName(), next.second, QMessageBox::Ok);
+    // A plain message shows no icon; an error shows the error sign.
+    QMessageBox box(next.first == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    ProgramName(), next.second, QMessageBox::Ok);
     boxes.open = &box;
     box.exec();
     boxes.open = nullptr;
@@ -77,11 +80,51 @@ MessagePresenter& Presenter() {
   return presenter;
 }
 
+// Puts a top-level window's shown title (what task bars and window lists read) in step with
+// the application title of the moment.
+void ShowTitleOf(QWidget& widget) {
+  if (!widget.isWindow()) return;
+  if (QWindow* window = widget.windowHandle())
+    window->setTitle(ShownWindowTitle(widget.windowTitle()));
+}
+
+// The toolkit adds the application title to a window's title only when that window's title is
+// set; this filter sets it again whenever a window appears or its caption changes.
+class TitleFollower : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::WindowTitleChange) {
+      if (auto* widget = qobject_cast<QWidget*>(watched)) ShowTitleOf(*widget);
+    }
+    return false;
+  }
+};
+
+void FollowTitleInEveryWindow() {
+  static QObject* follower = nullptr;
+  if (follower != nullptr || QCoreApplication::instance() == nullptr) return;
+  follower = new TitleFollower(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(follower);
+}
+
 }  // namespace
 
+QString ShownWindowTitle(const QString& caption) {
+  const QString title = ApplicationTitle();
+  if (caption.isEmpty()) return title;
+  if (title.isEmpty() || caption.endsWith(title)) return caption;
+  return caption + QStringLiteral(" \u2014 ") + title;
+}
+
 void SetApplicationTitle(const QString& title) {
-  // The display name is what the task bar shows; the window's own caption stays as it is.
+  // The window's own caption stays as it is; every window shows the new title beside it at once.
   QGuiApplication::setApplicationDisplayName(title);
+  FollowTitleInEveryWindow();
+  for (QWidget* widget : QApplication::topLevelWidgets()) ShowTitleOf(*widget);
 }
 
 QString ApplicationTitle() {

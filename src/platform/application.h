@@ -10,8 +10,14 @@
 
 namespace sorvo::platform {
 
+// The application title: the text of the task-bar button. Each top-level window shows it after
+// its own caption ("Проигрыватель компакт-дисков — 1. Song - Sorvo CD-Player"), and a change
+// reaches every window at once.
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
+// The title a top-level window with this caption shows: the caption, an em dash and the
+// application title; the caption alone when it already ends in the application title.
+QString ShownWindowTitle(const QString& caption);
 
 void SetHelpFile(const QString& path);
 QString HelpFile();

@@ -133,24 +133,33 @@ std::string ToUtf8(const Table& table, std::string_view bytes) {
   return out;
 }
 
-// The look-alike in Windows-1251 of an 866 character that 1251 lacks.
+// The system's best-fit replacements in Windows-1251 for the characters of 866 that 1251 lacks:
+// the box drawing, block and shade characters, the bullet operator, the square root and the
+// black square. Taken from the WCTABLE section of Microsoft's published best-fit table for code
+// page 1251 (bestfit1251.txt of the Unicode Consortium's WindowsBestFit mappings).
+struct BestFit {
+  char16_t ch;
+  unsigned char byte;
+};
+
+constexpr BestFit kBestFit1251[] = {
+    {0x2219, 0x95}, {0x221A, 0x76}, {0x2500, 0x2D}, {0x2502, 0xA6}, {0x250C, 0x2D}, {0x2510, 0xAC},
+    {0x2514, 0x4C}, {0x2518, 0x2D}, {0x251C, 0x2B}, {0x2524, 0x2B}, {0x252C, 0x54}, {0x2534, 0x2B},
+    {0x253C, 0x2B}, {0x2550, 0x3D}, {0x2551, 0xA6}, {0x2552, 0x2D}, {0x2553, 0xE3}, {0x2554, 0xE3},
+    {0x2555, 0xAC}, {0x2556, 0xAC}, {0x2557, 0xAC}, {0x2558, 0x4C}, {0x2559, 0x4C}, {0x255A, 0x4C},
+    {0x255B, 0x2D}, {0x255C, 0x2D}, {0x255D, 0x2D}, {0x255E, 0xA6}, {0x255F, 0xA6}, {0x2560, 0xA6},
+    {0x2561, 0xA6}, {0x2562, 0xA6}, {0x2563, 0xA6}, {0x2564, 0x54}, {0x2565, 0x54}, {0x2566, 0x54},
+    {0x2567, 0xA6}, {0x2568, 0xA6}, {0x2569, 0xA6}, {0x256A, 0x2B}, {0x256B, 0x2B}, {0x256C, 0x2B},
+    {0x2580, 0x2D}, {0x2584, 0x2D}, {0x2588, 0x2D}, {0x258C, 0xA6}, {0x2590, 0xA6}, {0x2591, 0x2D},
+    {0x2592, 0x2D}, {0x2593, 0x2D}, {0x25A0, 0xA6},
+};
+
+// The look-alike in Windows-1251 of a character that 1251 lacks; the code page's default
+// character '?' where the table has none.
 constexpr char BestFitAnsi(char32_t ch) {
-  switch (ch) {
-    case 0x2502:  // │
-    case 0x2551:  // ║
-      return '|';
-    case 0x2500:  // ─
-      return '-';
-    case 0x2550:  // ═
-      return '=';
-    case 0x2219:  // ∙
-      return static_cast<char>(0xB7);
-    case 0x221A:  // √
-      return 'v';
-    default:
-      break;
+  for (const BestFit& fit : kBestFit1251) {
+    if (fit.ch == ch) return static_cast<char>(fit.byte);
   }
-  if (ch >= 0x2500 && ch <= 0x257F) return '+';  // corners, tees and crosses
   return kUnmappable;
 }
 

@@ -24,10 +24,9 @@ std::string Utf8ToCp866(std::string_view utf8);
 
 // The OEM-to-ANSI buffer conversion: each 866 byte becomes the Windows-1251 byte of the same
 // character, so the result has exactly the input's length. The 866 characters that 1251 lacks
-// are replaced by a look-alike: the single and double vertical lines by '|', the single
-// horizontal line by '-', the double one by '=', every other line-drawing corner, tee and cross
-// by '+', the bullet operator by the middle dot, the square root by 'v'; the shades, blocks and
-// the black square, which have nothing close in 1251, by '?'.
+// (box drawing, blocks and shades, the bullet operator, the square root, the black square) get
+// the system's best-fit replacement for 1251: └ gives 'L', ┬ 'T', ╞ the broken bar, ╔ 'г',
+// ▀ '-', ∙ the bullet.
 std::string OemToAnsi(std::string_view bytes);
 
 }  // namespace sorvo::platform

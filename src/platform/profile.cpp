@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "diag/diagnostics.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -113,7 +114,7 @@ void ReportUnreadable(const std::string& fileName, const std::string& error) {
   const std::string report = fileName + ": " + error;
   if (report == lastReported) return;
   lastReported = report;
-  std::cerr << "sorvocdplayer: " << report << "; its values are not read\n";
+  diag::Report(diag::Severity::Warning, report + "; its values are not read");
 }
 
 std::string ReadError(const std::string& fileName, const QString& reason) {

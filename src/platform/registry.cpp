@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "diag/diagnostics.h"
 
 #include "platform/atomicfile.h"
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -523,8 +523,9 @@ RegistryDocument UpdateStore(const fs::path& file,
     // The unreadable lines are about to go; the user's text stays in a copy.
     const fs::path copy = WithSuffix(file, ".bad");
     WriteAtomically(copy, current.bytes);
-    std::cerr << "sorvocdplayer: " << file.string() << " had unreadable lines; its former text is "
-              << "kept in " << copy.string() << "\n";
+    diag::Report(
+        diag::Severity::Warning,
+        file.string() + " had unreadable lines; its former text is kept in " + copy.string());
   }
   WriteAtomically(file, updated);
   return std::move(parsed.doc);
@@ -570,7 +571,7 @@ Registry::~Registry() {
   try {
     StorePending();
   } catch (const std::exception& error) {
-    std::cerr << "sorvocdplayer: " << error.what() << "\n";
+    diag::Report(diag::Severity::Error, error.what());
   }
 }
 
@@ -581,15 +582,16 @@ RegistryDocument Registry::Load() const {
   reported_ = report;
   if (!store.error.empty()) {
     if (reportNow) {
-      std::cerr << "sorvocdplayer: " << storeFile_.string()
-                << " cannot be read, settings fall back to defaults: " << store.error << "\n";
+      diag::Report(
+          diag::Severity::Error,
+          storeFile_.string() + " cannot be read, settings fall back to defaults: " + store.error);
     }
     return {};
   }
   ParseResult parsed = ParseStore(store.bytes);
   if (reportNow) {
     for (const std::string& problem : parsed.problems) {
-      std::cerr << "sorvocdplayer: " << storeFile_.string() << ": " << problem << " (skipped)\n";
+      diag::Report(diag::Severity::Warning, storeFile_.string() + ": " + problem + " (skipped)");
     }
   }
   return std::move(parsed.doc);

@@ -1,4 +1,5 @@
 // The receiving side: a MessageWindow's socket, its connections and the queued delivery.
+#include "diag/diagnostics.h"
 #include "platform/winmsg.h"
 #include "platform/winmsgframe.h"
 #include "platform/winmsgregistry.h"
@@ -150,7 +151,7 @@ void MessageWindow::Listen() {
   const std::string socketPath = winmsg::SocketPath(className_, caption_, true, &whyNone);
   const QString path = QString::fromStdString(socketPath);
   if (path.isEmpty()) {
-    std::cerr << "sorvocdplayer: later starts cannot reach this window: " << whyNone << "\n";
+    diag::Report(diag::Severity::Warning, "later starts cannot reach this window: " + whyNone);
     return;
   }
   auto* server = new QLocalServer(this);

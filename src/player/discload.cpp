@@ -72,10 +72,19 @@ void TMainF::LoadDisc() {
   Slider->setEnabled(true);
   ShowCurrentTrack();
   if (PlayListExists()) RefreshPlayList();
-  if (AutoPlay) PlayExecute();
+  if (AutoPlay) {
+    // Play starts where the device stands, which need not be the first position of the active
+    // order (a stored or shuffled order, or a track sought before): stand there first.
+    SeekToStartExecute();
+    PlayExecute();
+  }
 
   std::uint32_t mode = 0;
-  if (device::QueryStatus(DeviceID, MCI_STATUS_MODE, mode) != 0) return;
+  if (device::QueryStatus(DeviceID, MCI_STATUS_MODE, mode) != 0) {
+    // Whether the device plays is unknown here: ask once more, and show only what is known.
+    ShowDeviceState();
+    return;
+  }
   if (mode == MCI_MODE_PLAY) {
     Timer1->start();
     SetStatusText(kStatePanel, QStringLiteral("воспр."));

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "diag/diagnostics.h"
 #include "player/mainf.h"
 #include "ui/mainf_controls.h"
 
@@ -68,7 +69,7 @@ bool IsFirstInstance(const QStringList& arguments) {
     if (claim == platform::NameClaim::Busy) {
       throw std::runtime_error("Sorvo CD-Player уже запускается и не отвечает (" + why + ")");
     }
-    if (claim == platform::NameClaim::NoFolder) std::cerr << "sorvocdplayer: " << why << "\n";
+    if (claim == platform::NameClaim::NoFolder) diag::Report(diag::Severity::Warning, why);
     return true;
   }
   bool delivered = true;

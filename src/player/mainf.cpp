@@ -17,6 +17,12 @@ TMainF::TMainF(const QStringList& arguments, QWidget* parent)
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
+  // A tick must never come early: the seconds played are counted down to whole seconds, so a tick
+  // a few milliseconds early would read one second less.
+  Timer1->setTimerType(Qt::PreciseTimer);
+  TrackEndTimer = new QTimer(this);
+  TrackEndTimer->setSingleShot(true);
+  TrackEndTimer->setTimerType(Qt::PreciseTimer);
   Timer2 = new QTimer(this);
   Timer2->setInterval(1000);
   Timer3 = new QTimer(this);
@@ -109,6 +115,7 @@ void TMainF::BindHandlers() {
             [this, handler] { RunCommand([&] { (this->*handler)(); }); });
   };
   tick(Timer1, &TMainF::Timer1Timer);
+  tick(TrackEndTimer, &TMainF::TrackEndTimerTimer);
   tick(Timer2, &TMainF::Timer2Timer);
   tick(Timer3, &TMainF::Timer3Timer);
   tick(Timer4, &TMainF::Timer4Timer);
@@ -127,6 +134,7 @@ void TMainF::BindHandlers() {
   Slider->OnStartTracking = [this](QObject*) { RunCommand([this] { SliderStartTracking(); }); };
   Slider->OnTracking = [this](QObject*) { RunCommand([this] { SliderTracking(); }); };
   Slider->OnStopTracking = [this](QObject*) { RunCommand([this] { SliderStopTracking(); }); };
+  Slider->OnCancelTracking = [this](QObject*) { RunCommand([this] { RestoreStateText(); }); };
   Slider->OnMouseDown = [this](QObject*, Qt::MouseButton button, int x, int y) {
     RunCommand([&] { SliderMouseDown(button, x, y); });
   };

@@ -199,6 +199,10 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   bool KeepCurrentOnLiveEntry();
 
   // ---- Position polling.
+  // The end of the track at the last live position: a one-shot timer aimed at its very end, so
+  // that the run ends or wraps when the track has played out rather than at the next tick.
+  QTimer* TrackEndTimer = nullptr;
+  void TrackEndTimerTimer();
   void Timer1Timer();
   void Timer2Timer();
   void ShowCurrentTrack();
@@ -277,6 +281,20 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   // The poll's steps (polling.cpp).
   void PollDevice();
   void FollowDeviceTrack(std::uint32_t deviceTrack);
+  // Runs one poll step and writes the now-playing line when the step changed what it tells.
+  void RunPollStep(void (TMainF::*step)());
+  void CheckTrackEnd();
+  void ArmTrackEnd(std::uint32_t remainingMs);
+  // The current track has played out: the order goes on, wraps or ends the run.
+  void TrackEnded();
+  // Makes a position current, stands at its start and plays from there.
+  void PlayFromPosition(std::uint8_t position);
+  // The state panel's text after a seek: what it showed before, but never "воспр." when the
+  // device does not play.
+  void RestoreStateText();
+  // After a request failed: the poll and the state panel follow what the device really does,
+  // "воспр." with the poll running while it plays, and never "воспр." while it does not.
+  void ShowDeviceState();
   // Lines asked of WriteNowPlaying so far: the poll rewrites the file only when no command did.
   int nowPlayingWrites_ = 0;
   bool cdCheckEnabled_ = true;           // see SetCdCheck

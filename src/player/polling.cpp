@@ -21,12 +21,20 @@ bool Ending(std::uint64_t secondsPlayed, std::uint32_t lengthMs) {
 }  // namespace
 
 void TMainF::Timer1Timer() {
-  // The now-playing file follows what it tells: when the tick moved to another track while
+  RunPollStep(&TMainF::PollDevice);
+}
+
+void TMainF::TrackEndTimerTimer() {
+  RunPollStep(&TMainF::CheckTrackEnd);
+}
+
+void TMainF::RunPollStep(void (TMainF::*step)()) {
+  // The now-playing file follows what it tells: when the step moved to another track while
   // playing, or ended the run, and no command it ran wrote the file, the line is written here.
   const int writesBefore = nowPlayingWrites_;
   const bool wasPlaying = Timer1->isActive();
   const int trackBefore = HasCurrentTrack() ? CurrentTrackIndex() : -1;
-  PollDevice();
+  (this->*step)();
   if (nowPlayingWrites_ != writesBefore) return;
   const bool playing = Timer1->isActive();
   const int trackAfter = HasCurrentTrack() ? CurrentTrackIndex() : -1;
@@ -40,7 +48,6 @@ void TMainF::PollDevice() {
     SeekToStartExecute();
     return;
   }
-  const std::size_t n = ActiveOrder().size();
   const std::uint32_t t = CurrentTrackIndex() + 1u;
 
   std::uint32_t d = 0;
@@ -55,7 +62,8 @@ void TMainF::PollDevice() {
   disc::TCDTrack& track = CD->Tracks.Items(CurrentTrackIndex());
   std::uint64_t s = 0;
   std::uint32_t p = 0;
-  if (device::QueryStatus(DeviceID, MCI_STATUS_POSITION, p) == 0) {
+  const bool positionKnown = device::QueryStatus(DeviceID, MCI_STATUS_POSITION, p) == 0;
+  if (positionKnown) {
     s = p < track.StartPos() ? 0 : (p - track.StartPos()) / 1000;
   } else {
     // Without a position the time counts on by the tick.
@@ -66,11 +74,14 @@ void TMainF::PollDevice() {
     NextExecute();
     return;
   }
-  Slider->SetValue(static_cast<int>(std::min<std::uint64_t>(s, INT32_MAX)));
-  ShowTime();
+  // A thumb held by the user stays under the user's hand: the release seeks to where it is.
+  if (!Slider->Tracking()) {
+    Slider->SetValue(static_cast<int>(std::min<std::uint64_t>(s, INT32_MAX)));
+    ShowTime();
+  }
   const bool ending = Ending(s, track.Length());
 
-  if (CurrentIndex < n) {
+  if (CurrentIndex < LastLivePosition()) {
     if (!ending) return;
     bool jumped = false;
     if (ShuffleOn) {
@@ -78,16 +89,11 @@ void TMainF::PollDevice() {
       jumped = true;
     } else if (CD->CustomOrder) {
       const std::int8_t e = CD->Order[CurrentIndex];
-      if (e < 1 || e > CD->Tracks.Count()) {
-        // The live part of the order ends here.
-        SeekToStartExecute();
-      } else {
-        std::uint32_t now = 0;
-        if (device::QueryStatus(DeviceID, MCI_STATUS_CURRENT_TRACK, now) != 0) return;
-        if (static_cast<std::uint32_t>(e) != now + 1) {
-          NextExecute();
-          jumped = true;
-        }
+      std::uint32_t now = 0;
+      if (device::QueryStatus(DeviceID, MCI_STATUS_CURRENT_TRACK, now) != 0) return;
+      if (static_cast<std::uint32_t>(e) != now + 1) {
+        NextExecute();
+        jumped = true;
       }
     }
     // A plain order needs nothing: the device plays on into the next track by itself.
@@ -98,32 +104,76 @@ void TMainF::PollDevice() {
     return;
   }
 
-  // The last position. The stop-after-end mark is not consulted here.
+  // The last live position: its track plays to its very end, then the run wraps or ends. The
+  // stop-after-end mark is not consulted here.
+  const std::uint32_t end = track.StartPos() + track.Length();
+  if (positionKnown) {
+    if (p >= end) {
+      TrackEnded();
+      return;
+    }
+    ArmTrackEnd(end - p);
+  }
   if (!ending) return;
-  if (RepeatOn) {
-    NextExecute();
-    return;
-  }
-  if ((ShuffleOn || CD->CustomOrder) && t != static_cast<std::uint32_t>(CD->Tracks.Count())) {
-    // The device would play on into the next track of the disc and start the order anew:
-    // the run ends with the order.
-    SeekToStartExecute();
-    return;
-  }
   std::uint32_t mode = 0;
   if (device::QueryStatus(DeviceID, MCI_STATUS_MODE, mode) != 0 || mode == MCI_MODE_PLAY) return;
-  // The device stopped at the end of the disc.
+  // The device stopped before the end of the track: the run ends there.
+  TrackEnded();
+}
+
+void TMainF::ArmTrackEnd(std::uint32_t remainingMs) {
+  // Aimed only within the last two ticks of the track; each tick aims it anew.
+  constexpr std::uint32_t kAimWithinMs = 2000;
+  if (remainingMs <= kAimWithinMs) TrackEndTimer->start(static_cast<int>(remainingMs));
+}
+
+void TMainF::CheckTrackEnd() {
+  // The run may have been stopped, sought or moved since the timer was aimed: look again.
+  if (!Timer1->isActive() || !CD || DeviceID == -1 || !HasCurrentTrack()) return;
+  if (CurrentIndex < LastLivePosition()) return;
+  const std::uint32_t t = CurrentTrackIndex() + 1u;
+  std::uint32_t d = 0;
+  if (device::QueryStatus(DeviceID, MCI_STATUS_CURRENT_TRACK, d) != 0) return;
+  if (d == t + 1) {
+    TrackEnded();
+    return;
+  }
+  if (d != t) return;
+  disc::TCDTrack& track = CD->Tracks.Items(CurrentTrackIndex());
+  const std::uint32_t end = track.StartPos() + track.Length();
+  std::uint32_t p = 0;
+  if (device::QueryStatus(DeviceID, MCI_STATUS_POSITION, p) != 0) return;
+  if (p >= end) {
+    TrackEnded();
+    return;
+  }
+  // The device has not reached the end yet: wait for the rest, never less.
+  ArmTrackEnd(end - p);
+}
+
+void TMainF::TrackEnded() {
+  TrackEndTimer->stop();
+  if (CurrentIndex < LastLivePosition()) {
+    PlayFromPosition(static_cast<std::uint8_t>(CurrentIndex + 1));
+    return;
+  }
+  // Continuous play wraps to the first position, except where a custom order's live part ends
+  // before its removed slots: that ends the run even so.
+  const bool removedSlotsFollow = CurrentIndex < ActiveOrder().size();
+  if (RepeatOn && (ShuffleOn || !removedSlotsFollow)) {
+    PlayFromPosition(1);
+    return;
+  }
   Timer1->stop();
   SeekToStartExecute();
 }
 
 void TMainF::FollowDeviceTrack(std::uint32_t d) {
   const std::uint32_t t = CurrentTrackIndex() + 1u;
-  // A shuffled or custom order whose last live track was cut short of the near-end test (a
-  // track shorter than it): the device played on past the end of the order, so the run ends.
-  if (!RepeatOn && (ShuffleOn || CD->CustomOrder) && CurrentIndex == LastLivePosition() &&
-      d == t + 1) {
-    SeekToStartExecute();
+  // The last live track of the order has played out and the device went on into the next track
+  // of the disc: the order ends here.
+  if (CurrentIndex >= LastLivePosition() && d == t + 1) {
+    TrackEnded();
     return;
   }
 

@@ -1,6 +1,7 @@
 // The settings store: the player's preferences and part of its state, read once while the main
 // window is created and written once when it is destroyed, in the key below.
 #include <QFont>
+#include <QLayout>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -197,7 +198,9 @@ void TMainF::ReadSettings() {
     NpWhenPaused = QStringLiteral(" np: %1 [пауза]");
     NpWhenStopped = QStringLiteral(" np: %1 [остановлено]");
     NpOnExit = QStringLiteral(" np: тишина");
-    // The play list window opens beside the main window as it stands now.
+    // The play list window opens beside the main window as it stands now. Before the window is
+    // first shown its layout has not given it its fixed size yet: let it do so now.
+    if (layout() != nullptr) layout()->activate();
     PlaylistLeft = x() + frameGeometry().width() + 2;
     PlaylistTop = y();
     PlaylistWidth = 374;

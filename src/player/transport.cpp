@@ -24,6 +24,17 @@ bool IsPlaying(std::int32_t deviceId) {
   return device::QueryStatus(deviceId, MCI_STATUS_MODE, mode) == 0 && mode == MCI_MODE_PLAY;
 }
 
+bool SaysPlaying(const QString& state) {
+  return state.startsWith(QStringLiteral("воспр."));
+}
+
+// Whether the device plays; when it cannot tell, what the state panel says stands in for it.
+bool PlaysAsFarAsKnown(std::int32_t deviceId, const QString& shownState) {
+  std::uint32_t mode = 0;
+  if (device::QueryStatus(deviceId, MCI_STATUS_MODE, mode) != 0) return SaysPlaying(shownState);
+  return mode == MCI_MODE_PLAY;
+}
+
 }  // namespace
 
 const std::vector<std::int8_t>& TMainF::ActiveOrder() const {
@@ -70,6 +81,7 @@ void TMainF::PlayExecute() {
   if (!KeepCurrentOnLiveEntry()) return;
   const MCIERROR error = device::Play(DeviceID);
   if (error != 0) {
+    ShowDeviceState();
     ShowMessage(device::ErrorText(error));
     return;
   }
@@ -107,7 +119,11 @@ void TMainF::StopExecute() {
   if (!CD) return;
   if (KeepCurrentOnLiveEntry()) {
     // The seek ends the play: no stop request is needed.
-    if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) != 0) return;
+    if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) != 0) {
+      // The device may play on where it was: the display follows what it does.
+      ShowDeviceState();
+      return;
+    }
   } else {
     // No track to stand at: the device is only stopped.
     device::Stop(DeviceID, true);
@@ -127,12 +143,16 @@ void TMainF::GoToPosition(std::uint8_t position) {
   }
   if (position != CurrentIndex) CurrentIndex = position;
 
-  const bool wasPlaying = IsPlaying(DeviceID);
+  const bool wasPlaying = PlaysAsFarAsKnown(DeviceID, StatusText(kStatePanel));
   if (wasPlaying && StopBeforeSeek) device::Stop(DeviceID, true);
   if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) == 0) {
     ShowCurrentTrack();
   }
-  if (wasPlaying) PlayExecute();
+  if (wasPlaying) {
+    PlayExecute();
+  } else if (SaysPlaying(StatusText(kStatePanel))) {
+    ShowDeviceState();
+  }
   if (PlayListExists()) RefreshPlayList();
 }
 
@@ -190,6 +210,10 @@ void TMainF::SeekToStartExecute() {
     if (HasCurrentTrack()) {
       if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) == 0) {
         ShowCurrentTrack();
+      } else {
+        // The run ends even so: a device left playing would play on unfollowed.
+        device::Stop(DeviceID, true);
+        ShowCurrentTrack();
       }
     } else if (CD) {
       // Every entry removed: no track to stand at, yet the run must end.
@@ -203,20 +227,58 @@ void TMainF::SeekToStartExecute() {
 void TMainF::SliderStopTracking() {
   if (Timer1->isActive()) Timer1->stop();
   if (DeviceID == -1 || !KeepCurrentOnLiveEntry()) {
-    SetStatusText(kStatePanel, SavedStatusText);
+    RestoreStateText();
     return;
   }
-  const bool wasPlaying = IsPlaying(DeviceID);
+  const bool wasPlaying = PlaysAsFarAsKnown(DeviceID, SavedStatusText);
   // Not waiting for the stop: the seek right after it waits for the device.
   if (wasPlaying && StopBeforeSeek) device::Stop(DeviceID, false);
   const std::uint32_t target = CD->Tracks.Items(CurrentTrackIndex()).StartPos() +
                                static_cast<std::uint32_t>(Slider->Value()) * 1000;
+  disc::TCDTrack& lastTrack = CD->Tracks.Items(CD->Tracks.Count() - 1);
+  const std::uint32_t discEnd = lastTrack.StartPos() + lastTrack.Length();
   device::SeekTo(DeviceID, target);
+  if (wasPlaying && target >= discEnd) {
+    // A seek to the very end of the disc leaves nothing to play: the track has played out.
+    RestoreStateText();
+    TrackEnded();
+    return;
+  }
   // Play resumes also when the seek failed, as after a step through the order: otherwise the
   // state panel would read as playing while the poll no longer follows the device.
   if (wasPlaying) PlayExecute();
   ShowTime();
+  RestoreStateText();
+}
+
+void TMainF::RestoreStateText() {
   SetStatusText(kStatePanel, SavedStatusText);
+  // The play may not have resumed: then the panel tells what the device does instead.
+  if (SaysPlaying(SavedStatusText) && !Timer1->isActive()) ShowDeviceState();
+}
+
+void TMainF::ShowDeviceState() {
+  if (DeviceID != -1 && CD && IsPlaying(DeviceID)) {
+    if (!Timer1->isActive()) Timer1->start();
+    if (!SaysPlaying(StatusText(kStatePanel))) SetStatusText(kStatePanel, QStringLiteral("воспр."));
+    return;
+  }
+  Timer1->stop();
+  if (SaysPlaying(StatusText(kStatePanel))) SetStatusText(kStatePanel, QStringLiteral("стоп"));
+}
+
+void TMainF::PlayFromPosition(std::uint8_t position) {
+  Timer1->stop();
+  Timer2->stop();
+  Label1->setVisible(true);
+  CurrentIndex = position;
+  if (!KeepCurrentOnLiveEntry()) return;
+  if (StopBeforeSeek && IsPlaying(DeviceID)) device::Stop(DeviceID, true);
+  if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) == 0) {
+    ShowCurrentTrack();
+  }
+  PlayExecute();
+  if (PlayListExists()) RefreshPlayList();
 }
 
 void TMainF::Fwd5SecExecute() {

@@ -42,12 +42,10 @@ void TMainF::SliderMouseDown(Qt::MouseButton button, int x, int) {
 
 void TMainF::SliderMouseUp(Qt::MouseButton button, int x, int y) {
   if (button != Qt::RightButton) return;
-  // Screen point: the window's outer corner, the slider's place in the window, the release point.
-  const QPoint corner = frameGeometry().topLeft();
-  const QPoint sliderAt = Slider->mapTo(this, QPoint(0, 0));
-  SliderPopupMenu->popup(
-      QPoint(corner.x() + sliderAt.x() + x + 1, corner.y() + sliderAt.y() + y + 26));
+  // The menu opens where the button was released.
+  SliderPopupMenu->popup(Slider->mapToGlobal(QPoint(x, y)));
 }
+
 void TMainF::N8Click() {
   close();
 }

@@ -5,6 +5,7 @@
 
 #include "discfixture.h"
 #include "platform/codepage.h"
+#include "support/testfiles.h"
 
 using namespace sorvo;
 using namespace sorvo::platform;
@@ -21,13 +22,11 @@ class CatalogueTest : public test::DiscFixture {
     InsertDisc(disc);
   }
   QByteArray FileBytes(const QString& name) {
-    QFile file(catalogue.file(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::string bytes = test::ReadFileBytes(catalogue.file(name));
+    return bytes == "<missing>" ? QByteArray() : QByteArray::fromStdString(bytes);
   }
   void WriteFile(const QString& name, const QString& text) {
-    QFile file(catalogue.file(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(Utf8ToCp1251(text.toStdString())));
+    ASSERT_TRUE(test::WriteFileBytes(catalogue.file(name), Utf8ToCp1251(text.toStdString())));
   }
   std::unique_ptr<disc::TCD> Read() {
     auto cd = std::make_unique<disc::TCD>();

@@ -72,7 +72,7 @@ TEST_F(CdItemsTest, DeviceFailuresLeaveTheDocumentedValues) {
   cd.ReadTOC(deviceId);
   drive->FailCommand(MCI_INFO);
   drive->FailStatusItem(MCI_STATUS_NUMBER_OF_TRACKS);
-  drive->FailWhen([](const VirtualRequest& r) {
+  drive->FailWhen([](const test::VirtualRequest& r) {
     return r.command == MCI_STATUS && r.item == MCI_STATUS_LENGTH && r.track == 0;
   });
   cd.Length = 1234;

@@ -7,7 +7,7 @@
 #include "device/cdaudio.h"
 #include "disc/cditems.h"
 #include "drives/drivetable.h"
-#include "drives/virtualdrive.h"
+#include "support/scripteddrive.h"
 #include "support/tempdir.h"
 
 namespace sorvo::test {
@@ -15,9 +15,8 @@ namespace sorvo::test {
 class DiscFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive =
-        std::make_shared<drives::VirtualDrive>(drives::VirtualDisc::Audio({180000, 200000, 240000}),
-                                               std::make_shared<drives::ManualClock>());
+    drive = std::make_shared<ScriptedDrive>(drives::VirtualDisc::Audio({180000, 200000, 240000}),
+                                            std::make_shared<drives::ManualClock>());
     drives::DriveTable::Instance().Clear();
     drives::DriveTable::Instance().Install('D', drive);
     ASSERT_EQ(0u, device::OpenCdAudio("D:", deviceId));
@@ -31,7 +30,7 @@ class DiscFixture : public ::testing::Test {
 
   void InsertDisc(drives::VirtualDisc disc) { drive->InsertDisc(std::move(disc)); }
 
-  std::shared_ptr<drives::VirtualDrive> drive;
+  std::shared_ptr<ScriptedDrive> drive;
   std::int32_t deviceId = -1;
   TempDir catalogue;
 };

@@ -1,11 +1,15 @@
 // The device command layer over the scripted virtual drive.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 
+#include "diag/diagnostics.h"
 #include "drives/drivetable.h"
 #include "drives/mci.h"
 #include "drives/virtualdrive.h"
+#include "support/scripteddrive.h"
 
 using namespace sorvo::drives;
 
@@ -15,7 +19,8 @@ class MciTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clock = std::make_shared<ManualClock>();
-    drive = std::make_shared<VirtualDrive>(VirtualDisc::Audio({180000, 200000, 240000}), clock);
+    drive = std::make_shared<sorvo::test::ScriptedDrive>(
+        VirtualDisc::Audio({180000, 200000, 240000}), clock);
     DriveTable::Instance().Clear();
     DriveTable::Instance().Install('D', drive);
   }
@@ -55,7 +60,7 @@ class MciTest : public ::testing::Test {
   }
 
   std::shared_ptr<ManualClock> clock;
-  std::shared_ptr<VirtualDrive> drive;
+  std::shared_ptr<sorvo::test::ScriptedDrive> drive;
   MCIDEVICEID id = 0;
 };
 
@@ -186,12 +191,58 @@ TEST_F(MciTest, ErrorTexts) {
   EXPECT_NE(std::string::npos, text.find("99999"));
 }
 
+// Bytes in use: small blocks of the heap and blocks of their own mapping.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// How much the heap grew while a drive served 200,000 status requests.
+std::size_t GrowthServing(const std::shared_ptr<VirtualDrive>& drive) {
+  DriveTable::Instance().Clear();
+  DriveTable::Instance().Install('D', drive);
+  MCI_OPEN_PARMS open;
+  open.lpstrDeviceType = "CDAudio";
+  open.lpstrElementName = "D:";
+  EXPECT_EQ(0u, mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, &open));
+  MCI_STATUS_PARMS status;
+  status.dwItem = MCI_STATUS_MODE;
+  EXPECT_EQ(0u, mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status));
+  const std::size_t before = HeapInUse();
+  int failed = 0;
+  for (int i = 0; i < 200000; ++i) {
+    if (mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &status) != 0) {
+      ++failed;
+    }
+  }
+  const std::size_t after = HeapInUse();
+  EXPECT_EQ(0, failed) << "every request reached the drive";
+  mciSendCommand(open.wDeviceID, MCI_CLOSE, MCI_WAIT);
+  DriveTable::Instance().Clear();
+  return after > before ? after - before : 0;
+}
+
+// A simulated drive may play for days: nothing it keeps may grow with the requests it serves.
+TEST(VirtualDriveTest, ServingRequestsKeepsNothingPerRequest) {
+  if (HeapInUse() == 0) GTEST_SKIP() << "no heap figures under a sanitizer's allocator";
+  const auto disc = VirtualDisc::Audio({180000});
+  const auto clock = std::make_shared<ManualClock>();
+  EXPECT_LT(GrowthServing(std::make_shared<VirtualDrive>(disc, clock)), 64u * 1024);
+  // The measure sees a drive that keeps a log of 16 bytes a request (the tests' drive does).
+  EXPECT_GT(GrowthServing(std::make_shared<sorvo::test::ScriptedDrive>(disc, clock)), 1024u * 1024);
+}
+
 TEST(DriveTableTest, DriveListEntriesAreParsedAndBadOnesReported) {
   DriveTable::Instance().Clear();
-  testing::internal::CaptureStderr();
+  const sorvo::diag::Capture capture;
   const int added = DriveTable::Instance().AddFromDriveList(
       "E:=sim:180000,d200000; d:=sim:1000 ;X=sim:1;F:=sim:12a;G:=sim:;E:=sim:5;H:=");
-  const std::string errors = testing::internal::GetCapturedStderr();
+  std::string errors;
+  for (const auto& entry : capture.Entries()) {
+    EXPECT_EQ(sorvo::diag::Severity::Warning, entry.severity) << entry.text;
+    errors += entry.text + "\n";
+  }
+  EXPECT_EQ(4u, capture.Entries().size()) << errors;
   EXPECT_EQ(3, added);
   EXPECT_EQ((std::vector<char>{'D', 'E', 'G'}), DriveTable::Instance().Letters());
   for (const char* bad : {"\"X=sim:1\"", "\"F:=sim:12a\"", "\"E:=sim:5\"", "\"H:=\""}) {

@@ -36,6 +36,27 @@ TEST(ApplicationTest, ACommandThatFailsIsReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(after);
 }
 
+// The boxes as the user sees them: a plain message without an icon, an error with its icon.
+TEST(ApplicationTest, APlainMessageHasNoIconAnErrorHasOne) {
+  for (const bool error : {false, true}) {
+    QMessageBox::Icon shown = QMessageBox::Question;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->icon();
+        box->accept();
+      }
+    });
+    closer.start(10);
+    if (error) {
+      ShowErrorMessage(QStringLiteral("Не удалось записать файл"));
+    } else {
+      ShowMessage(QStringLiteral("Не удалось открыть устройство"));
+    }
+    EXPECT_EQ(error ? QMessageBox::Critical : QMessageBox::NoIcon, shown);
+  }
+}
+
 TEST(ApplicationTest, TheTitleIsTheTaskBarTextNotAWindowCaption) {
   SetApplicationTitle(QStringLiteral("3. Song - Sorvo CD-Player"));
   EXPECT_EQ(QStringLiteral("3. Song - Sorvo CD-Player"), ApplicationTitle());

@@ -18,6 +18,7 @@
 
 #include "support/filesizelimit.h"
 #include "support/tempdir.h"
+#include "support/testfiles.h"
 
 namespace sorvo::platform {
 namespace {
@@ -43,17 +44,9 @@ class RegistryTest : public ::testing::Test {
   std::string StoreFile() const { return dir_.file("sorvocdplayer/registry.reg").toStdString(); }
 
   void WriteStore(const std::string& text) const {
-    QDir().mkpath(dir_.file("sorvocdplayer"));
-    QFile file(QString::fromStdString(StoreFile()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), qsizetype(text.size()));
+    ASSERT_TRUE(test::WriteFileBytes(StoreFile(), text));
   }
-
-  static std::string ReadBytes(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    return file.readAll().toStdString();
-  }
+  static std::string ReadBytes(const std::string& path) { return test::ReadFileBytes(path); }
 
   test::TempDir dir_;
   QByteArray savedConfigHome_;

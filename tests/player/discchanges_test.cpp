@@ -34,9 +34,9 @@ class DiscChangesTest : public test::PlayerFixture {
   }
 
   void StoreOrder(const char* identity, const char* playlist) {
-    QFile file(catalogue.file(QString::fromLatin1(identity)));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("[Disc]\r\nIdent=") + identity + "\r\nPlaylist=" + playlist + "\r\n");
+    ASSERT_TRUE(test::WriteFileBytes(
+        catalogue.file(QString::fromLatin1(identity)),
+        std::string("[Disc]\r\nIdent=") + identity + "\r\nPlaylist=" + playlist + "\r\n"));
   }
 
   static VirtualDisc DiscWithIdentity(std::vector<std::uint32_t> lengths, const char* identity) {
@@ -321,11 +321,39 @@ TEST_F(DiscChangesTest, TheCheckLoadsANewDiscAndAutoPlaysIt) {
   EXPECT_FALSE(player->NoDisc);
 }
 
+TEST_F(DiscChangesTest, AutoPlayStartsAtTheFirstPositionOfTheActiveOrder) {
+  // A stored order "3 1 2": the run starts with track 3, whatever track the device stood at.
+  StoreOrder("22222222", "3 1 2");
+  auto d = AddDrive('D', DiscWithIdentity({180000}, "11111111"));
+  StartPlayer();
+  player->AutoPlay = true;
+  d->InsertDisc(DiscWithIdentity({100000, 100000, 100000}, "22222222"));
+  player->Timer4Timer();
+  ASSERT_FALSE(player->NoDisc);
+  EXPECT_EQ(1, player->CurrentIndex);
+  EXPECT_EQ(3, player->CurrentTrackIndex() + 1);
+  EXPECT_TRUE(d->Playing());
+  EXPECT_EQ(202000u, d->CurrentPositionMs()) << "playing from the start of track 3";
+  EXPECT_EQ(QStringLiteral("воспр."), player->StatusText(player::kStatePanel));
+
+  // Shuffled: the first shuffled track sounds from its start, none is skipped.
+  player->ShuffleExecute();
+  d->RemoveDisc();
+  player->Timer4Timer();
+  d->InsertDisc(DiscWithIdentity({100000, 100000, 100000}, "22222222"));
+  player->Timer4Timer();
+  ASSERT_FALSE(player->NoDisc);
+  EXPECT_EQ(1, player->CurrentIndex);
+  EXPECT_EQ(player->CD->Tracks.Items(player->ShuffleOrder[0] - 1).StartPos(),
+            d->CurrentPositionMs());
+  EXPECT_TRUE(d->Playing());
+}
+
 TEST_F(DiscChangesTest, TheCheckDoesNothingWhileItsRequestsFail) {
   auto d = AddDrive('D', DiscWithIdentity({180000}, "11111111"));
   StartPlayer();
   d->InsertDisc(DiscWithIdentity({100000, 100000}, "22222222"));
-  d->FailWhen([](const VirtualRequest& r) { return r.command == MCI_INFO; });
+  d->FailWhen([](const test::VirtualRequest& r) { return r.command == MCI_INFO; });
   player->Timer4Timer();
   EXPECT_EQ(QStringLiteral("11111111"), player->LoadedIdent) << "an unreadable identity";
 
@@ -477,11 +505,7 @@ TEST_F(DiscChangesTest, TheUsersDriveChoiceStopsAndReads) {
 // A person exchanges the disc of a drive that follows a disc file while the player runs.
 TEST_F(DiscChangesTest, ADiscFileExchangesTheDiscForTheCheck) {
   const QString path = catalogue.file(QStringLiteral("disc.txt"));
-  const auto write = [&](const QByteArray& text) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-  };
+  const auto write = [&](const char* text) { ASSERT_TRUE(test::WriteFileBytes(path, text)); };
   write("180000,200000\n");
   ASSERT_EQ(1, DriveTable::Instance().AddFromDriveList("D:=simfile:" + path.toStdString()));
   StartPlayer();

@@ -54,7 +54,7 @@ TEST_F(NowPlayingTest, TheDefaultLinesByteForByte) {
 TEST_F(NowPlayingTest, TheCapitalEnAndTheOemConversion) {
   StartWithFile();
   // "НОТА" in Windows-1251 is CD CE D2 C0; in the OEM page those are the box drawing characters
-  // ═ ╬ ╥ └, which the ANSI page has no place for.
+  // ═ ╬ ╥ └, which the ANSI page has no place for: they get the system's best fit = + T L.
   player->CD->Tracks.Items(0).SetTitle(QStringLiteral("НОТА"));
   struct Case {
     bool replaceH;
@@ -64,8 +64,8 @@ TEST_F(NowPlayingTest, TheCapitalEnAndTheOemConversion) {
   for (const Case& c : std::vector<Case>{
            {false, false, " np: \xCD\xCE\xD2\xC0"},
            {true, false, " np: H\xCE\xD2\xC0"},
-           {false, true, " np: =+++"},
-           {true, true, " np: H+++"},
+           {false, true, " np: =+TL"},
+           {true, true, " np: H+TL"},
        }) {
     SCOPED_TRACE(testing::Message() << "H " << c.replaceH << ", OEM " << c.oem);
     player->ReplaceRussianH = c.replaceH;
@@ -73,6 +73,10 @@ TEST_F(NowPlayingTest, TheCapitalEnAndTheOemConversion) {
     player->PlayExecute();
     EXPECT_EQ(c.line, Bytes());
   }
+  // Nearly every capital letter goes through the best fit with the default options.
+  player->CD->Tracks.Items(0).SetTitle(QStringLiteral("АВЖЙСЯщюё№"));
+  player->PlayExecute();
+  EXPECT_EQ(" np: \x4C\x54\xA6\xE3\x54\x2D\x95\xA6\xAC\xA6", Bytes());
 }
 
 TEST_F(NowPlayingTest, TheFormatKnowsOnlyPercentOne) {
@@ -164,7 +168,7 @@ TEST_F(NowPlayingTest, AFailedWriteIsShownAndTheCommandGoesOn) {
   EXPECT_EQ(MessageKind::Error, messages[0].kind);
   EXPECT_TRUE(messages[0].text.startsWith(player->NpFileName + QStringLiteral(": ")))
       << messages[0].text.toStdString();
-  EXPECT_GT(messages[0].text.size(), player->NpFileName.size() + 2) << "the error's own text";
+  EXPECT_EQ(player->NpFileName + QStringLiteral(": папка не существует"), messages[0].text);
   EXPECT_TRUE(player->Timer1->isActive());
   EXPECT_EQ(QStringLiteral("воспр."), State());
 }

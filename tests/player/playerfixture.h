@@ -14,7 +14,9 @@
 #include "platform/application.h"
 #include "platform/registry.h"
 #include "player/mainf.h"
+#include "support/scripteddrive.h"
 #include "support/tempdir.h"
+#include "support/testfiles.h"
 
 namespace sorvo::test {
 
@@ -46,13 +48,12 @@ class PlayerFixture : public ::testing::Test {
   }
 
   // A drive with a disc of these track lengths (or an empty one).
-  std::shared_ptr<drives::VirtualDrive> AddDrive(char letter,
-                                                 std::optional<drives::VirtualDisc> disc) {
-    auto drive = std::make_shared<drives::VirtualDrive>(std::move(disc), clock);
+  std::shared_ptr<ScriptedDrive> AddDrive(char letter, std::optional<drives::VirtualDisc> disc) {
+    auto drive = std::make_shared<ScriptedDrive>(std::move(disc), clock);
     drives::DriveTable::Instance().Install(letter, drive);
     return drive;
   }
-  std::shared_ptr<drives::VirtualDrive> AddDrive(char letter, std::vector<std::uint32_t> lengths) {
+  std::shared_ptr<ScriptedDrive> AddDrive(char letter, std::vector<std::uint32_t> lengths) {
     return AddDrive(letter, drives::VirtualDisc::Audio(lengths));
   }
 

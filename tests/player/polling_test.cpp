@@ -55,6 +55,19 @@ TEST_F(PollingTest, ThePlainOrderRunsThroughWithoutASeek) {
 }
 
 // The first tick at which the whole seconds played exceed the length less 2.2 s.
+// The seconds shown are the whole seconds the device has played, so a tick must never come
+// early: one a few milliseconds early would show a second less and jump a second late.
+TEST_F(PollingTest, TicksNeverComeEarly) {
+  StartOnThreeShortTracks();
+  EXPECT_EQ(Qt::PreciseTimer, player->Timer1->timerType());
+  EXPECT_EQ(Qt::PreciseTimer, player->TrackEndTimer->timerType());
+  player->PlayExecute();
+  Tick(999);
+  EXPECT_EQ(QStringLiteral("0:00"), player->Label1->text());
+  Tick(1);
+  EXPECT_EQ(QStringLiteral("0:01"), player->Label1->text());
+}
+
 TEST_F(PollingTest, TheNearEndMarginDecidesTheJumpTick) {
   struct Case {
     std::uint32_t length;
@@ -120,10 +133,46 @@ TEST_F(PollingTest, ShuffleLeavesEachTrackNearItsEndAndEndsWithTheOrder) {
   for (int i = 0; i < 8; ++i) Tick();
   EXPECT_EQ(3, player->CurrentIndex);
   EXPECT_TRUE(player->Timer1->isActive());
-  // The last position holds track 2: the device would play on into track 3 and start the order
-  // anew. The run ends with the order instead.
-  for (int i = 0; i < 8; ++i) Tick();
+  // The last position holds track 2: it plays to its very end, where the device would play on
+  // into track 3 and start the order anew. The run ends with the order instead.
+  for (int i = 0; i < 9; ++i) Tick();
+  EXPECT_TRUE(drive->Playing()) << "a second of the last track is still to come";
+  EXPECT_EQ(3, player->CurrentIndex);
+  Tick();
   ExpectRunEndedAtFirstPosition();
+}
+
+TEST_F(PollingTest, TheLastTrackOfAnOrderEndsAtItsVeryEndNotAtTheNextTick) {
+  StartOnThreeShortTracks();
+  Shuffled({3, 1, 2});
+  player->GoToPosition(3);
+  player->PlayExecute();
+  Tick(8500);
+  ASSERT_TRUE(player->TrackEndTimer->isActive()) << "aimed at the end within the last ticks";
+  EXPECT_EQ(1500, player->TrackEndTimer->interval());
+  // The timer fires when the track has played out: not one millisecond of track 3 sounds.
+  clock->Advance(player->TrackEndTimer->interval() - 1);
+  player->TrackEndTimerTimer();
+  EXPECT_TRUE(drive->Playing()) << "a millisecond early: the timer waits for the rest";
+  EXPECT_EQ(1, player->TrackEndTimer->interval());
+  clock->Advance(1);
+  player->TrackEndTimerTimer();
+  ExpectRunEndedAtFirstPosition();
+}
+
+TEST_F(PollingTest, ContinuousPlayWrapsAtTheVeryEndOfTheDisc) {
+  StartOnThreeShortTracks();
+  player->RepeatOn = true;
+  player->GoToPosition(3);
+  player->PlayExecute();
+  Tick(9000);
+  ASSERT_TRUE(player->TrackEndTimer->isActive());
+  clock->Advance(player->TrackEndTimer->interval());
+  player->TrackEndTimerTimer();
+  EXPECT_EQ(1, player->CurrentIndex);
+  EXPECT_TRUE(drive->Playing());
+  EXPECT_EQ(TrackStart(1), drive->CurrentPositionMs()) << "no time lost at the wrap";
+  EXPECT_EQ(QStringLiteral("воспр."), State());
 }
 
 TEST_F(PollingTest, TheLastPositionOnTheDiscsLastTrackPlaysToTheEnd) {
@@ -163,7 +212,9 @@ TEST_F(PollingTest, TheEndOfTheLivePartWithRepeat) {
     }
     player->GoToPosition(2);
     player->PlayExecute();
-    for (int i = 0; i < 8; ++i) Tick();
+    for (int i = 0; i < 9; ++i) Tick();
+    EXPECT_EQ(2, player->CurrentIndex) << "the last live track plays to its end";
+    Tick();
     if (shuffle) {
       EXPECT_EQ(1, player->CurrentIndex);
       EXPECT_TRUE(drive->Playing());
@@ -180,7 +231,9 @@ TEST_F(PollingTest, RepeatWrapsFromTheLastPosition) {
   player->RepeatOn = true;
   player->GoToPosition(3);
   player->PlayExecute();
-  for (int i = 0; i < 8; ++i) Tick();
+  for (int i = 0; i < 9; ++i) Tick();
+  EXPECT_EQ(3, player->CurrentIndex) << "the last track plays to its end";
+  Tick();
   EXPECT_EQ(1, player->CurrentIndex);
   EXPECT_TRUE(drive->Playing());
   EXPECT_EQ(TrackStart(1), drive->CurrentPositionMs());

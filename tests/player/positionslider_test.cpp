@@ -59,7 +59,110 @@ TEST_F(PositionSliderTest, ARightReleaseOpensTheSlidersMenu) {
   EXPECT_FALSE(player->SliderPopupMenu->isVisible());
   player->SliderMouseUp(Qt::RightButton, 10, 5);
   EXPECT_TRUE(player->SliderPopupMenu->isVisible());
+  EXPECT_EQ(player->Slider->mapToGlobal(QPoint(10, 5)), player->SliderPopupMenu->pos())
+      << "the menu opens at the release point";
   player->SliderPopupMenu->hide();
+}
+
+TEST_F(PositionSliderTest, FiveSecondsForwardToTheVeryEndOfTheDisc) {
+  // The last track ends on a whole second, so the seek lands on the end of the disc itself.
+  for (const bool repeat : {false, true}) {
+    SCOPED_TRACE(repeat ? "continuous play" : "once");
+    StartOn({60000, 20000});
+    player->RepeatOn = repeat;
+    player->GoToPosition(2);
+    player->PlayExecute();
+    Tick(17000);
+    player->Fwd5SecExecute();
+    EXPECT_TRUE(messages.empty()) << "the end of the disc is no error";
+    if (repeat) {
+      EXPECT_EQ(1, player->CurrentIndex);
+      EXPECT_TRUE(drive->Playing());
+      EXPECT_EQ(TrackStart(1), drive->CurrentPositionMs());
+      EXPECT_EQ(QStringLiteral("воспр."), State());
+    } else {
+      EXPECT_EQ(1, player->CurrentIndex);
+      EXPECT_FALSE(drive->Playing());
+      EXPECT_FALSE(player->Timer1->isActive());
+      EXPECT_EQ(QStringLiteral("готов"), State());
+    }
+    player.reset();
+  }
+}
+
+TEST_F(PositionSliderTest, APlayThatFailsAfterASeekNeverLeavesPlayingShown) {
+  StartOn({60000, 60000});
+  player->PlayExecute();
+  Tick(10000);
+  drive->FailCommand(MCI_PLAY);
+  player->Fwd5SecExecute();
+  EXPECT_FALSE(player->Timer1->isActive());
+  EXPECT_FALSE(drive->Playing());
+  EXPECT_EQ(QStringLiteral("стоп"), State());
+  EXPECT_EQ(1u, messages.size()) << "the device's own text";
+}
+
+class HeldThumbTest : public PositionSliderTest {
+ protected:
+  // Plays a track of 100 s for 10 s, then holds the thumb dragged to about its middle.
+  void HoldThumbAtTheMiddle() {
+    StartOn({100000, 60000});
+    player->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(player.get()));
+    player->PlayExecute();
+    Tick(10000);
+    thumb = player->Slider->Thumb();
+    grab = QPoint(thumb->width() / 2, thumb->height() / 2);
+    QTest::mousePress(thumb, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(thumb, grab + QPoint(player->Slider->TrackSpan() / 2, 0));
+    held = player->Slider->Value();
+    ASSERT_GT(held, 20);
+    dragText = State();
+  }
+
+  controls::TSliderThumb* thumb = nullptr;
+  QPoint grab;
+  int held = 0;
+  QString dragText;
+};
+
+TEST_F(HeldThumbTest, ThePollLeavesTheThumbWhereTheUserHoldsIt) {
+  HoldThumbAtTheMiddle();
+  const QString time = player->Label1->text();
+  Tick();
+  Tick();
+  EXPECT_EQ(held, player->Slider->Value());
+  EXPECT_EQ(time, player->Label1->text());
+  EXPECT_EQ(dragText, State());
+  QTest::mouseRelease(thumb, Qt::LeftButton, {}, grab + QPoint(player->Slider->TrackSpan() / 2, 0));
+  EXPECT_EQ(TrackStart(1) + static_cast<std::uint32_t>(held) * 1000, drive->CurrentPositionMs())
+      << "the release seeks to where the thumb was held";
+}
+
+TEST_F(HeldThumbTest, DisablingOrHidingTheSliderEndsTheDragWithoutASeek) {
+  for (const bool hide : {false, true}) {
+    SCOPED_TRACE(hide ? "hidden" : "disabled");
+    HoldThumbAtTheMiddle();
+    drive->ClearLog();
+    if (hide) {
+      player->Slider->hide();
+    } else {
+      player->Slider->setEnabled(false);
+    }
+    EXPECT_FALSE(player->Slider->Tracking());
+    EXPECT_FALSE(player->Slider->ThumbHeld());
+    EXPECT_FALSE(thumb->Pressed());
+    EXPECT_EQ(QStringLiteral("воспр."), State()) << "the drag text goes";
+    EXPECT_EQ(0, drive->CountOf(MCI_SEEK));
+    // Back again, hovering over the thumb moves nothing.
+    player->Slider->setEnabled(true);
+    player->Slider->show();
+    const int value = player->Slider->Value();
+    QTest::mouseMove(thumb, grab + QPoint(20, 0));
+    EXPECT_EQ(value, player->Slider->Value());
+    EXPECT_EQ(QStringLiteral("воспр."), State());
+    player.reset();
+  }
 }
 
 TEST_F(PositionSliderTest, DraggingTheThumbShowsTheDragTextAndSeeksAtTheRelease) {

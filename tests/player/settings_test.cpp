@@ -255,8 +255,10 @@ TEST_F(SettingsTest, FirstStartUsesEveryDefaultAndWritesAll44ValuesInOrder) {
   Start();
   ExpectDefaults();
   ExpectFontsAndCheckAsCreated();
-  // The play list window would open 2 pixels to the right of the main window.
+  // The play list window would open 2 pixels to the right of the main window, as wide as its
+  // fixed size even before it is first shown.
   EXPECT_EQ(player->x() + player->frameGeometry().width() + 2, player->PlaylistLeft);
+  EXPECT_EQ(player->x() + 337 + 2, player->PlaylistLeft);
   EXPECT_EQ(player->y(), player->PlaylistTop);
   EXPECT_EQ(QStringLiteral("D:\\"), player->DefaultDrive);
   const QPoint position = player->pos();

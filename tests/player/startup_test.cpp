@@ -58,11 +58,9 @@ TEST_F(StartupTest, AKnownDiscShowsItsCatalogueTitle) {
   VirtualDisc disc = VirtualDisc::Audio({180000, 200000});
   disc.identity = "0A0B0C0D";
   AddDrive('D', disc);
-  QFile file(catalogue.file(QStringLiteral("0A0B0C0D")));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray::fromStdString(
+  ASSERT_TRUE(test::WriteFileBytes(
+      catalogue.file(QStringLiteral("0A0B0C0D")),
       Utf8ToCp1251("[Disc]\r\nIdent=0A0B0C0D\r\nArtist=Ансамбль\r\n[Track1]\r\nTitle=Утро\r\n")));
-  file.close();
   Start();
   EXPECT_EQ(QStringLiteral("01. Утро (3:00)"), player->TitleST->toolTip());
   EXPECT_EQ(QStringLiteral("Ансамбль"), player->CD->Artist());
@@ -116,10 +114,8 @@ TEST_F(StartupTest, AStoredOrderStartsAtItsFirstTrack) {
   VirtualDisc disc = VirtualDisc::Audio({180000, 200000, 240000});
   disc.identity = "0A0B0C0D";
   auto drive = AddDrive('D', disc);
-  QFile file(catalogue.file(QStringLiteral("0A0B0C0D")));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[Disc]\r\nIdent=0A0B0C0D\r\nPlaylist=3 1 2\r\n");
-  file.close();
+  ASSERT_TRUE(test::WriteFileBytes(catalogue.file(QStringLiteral("0A0B0C0D")),
+                                   "[Disc]\r\nIdent=0A0B0C0D\r\nPlaylist=3 1 2\r\n"));
   Start();
   EXPECT_EQ(QStringLiteral("3/3"), player->StatusText(player::kTrackPanel));
   EXPECT_EQ(382000u, drive->CurrentPositionMs());

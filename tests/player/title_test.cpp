@@ -2,6 +2,8 @@
 // title, and the scrolling of a title too wide for its label.
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 #include "transportfixture.h"
 
 using namespace sorvo;
@@ -71,6 +73,24 @@ TEST_F(TitleTest, TheLineCarriesNumberAndLengthAsChosen) {
               ApplicationTitle())
         << "the application title has neither option";
   }
+}
+
+TEST_F(TitleTest, TheShownWindowTitleFollowsEveryChangeAtOnce) {
+  StartOn({60000, 60000});
+  player->show();
+  ASSERT_NE(nullptr, player->windowHandle());
+  const auto shown = [this] { return player->windowHandle()->title(); };
+  EXPECT_EQ(QStringLiteral("Проигрыватель компакт-дисков — 1. Дорожка №1 - Sorvo CD-Player"),
+            shown());
+  player->NextExecute();
+  player->PlayExecute();
+  EXPECT_EQ(QStringLiteral("Проигрыватель компакт-дисков — 2. Дорожка №2 - Sorvo CD-Player"),
+            shown());
+  EXPECT_EQ(QStringLiteral("Проигрыватель компакт-дисков"), player->windowTitle())
+      << "the caption itself stays";
+  drive->SetDoorOpen(true);
+  player->Timer4Timer();
+  EXPECT_EQ(QStringLiteral("Проигрыватель компакт-дисков — Sorvo CD-Player"), shown());
 }
 
 TEST_F(TitleTest, UnderShuffleTheLineNumbersTheDiscOrderAndTheApplicationTheShuffledOne) {

@@ -76,9 +76,12 @@ TEST_F(TransportTest, AFailedSeekLeavesStopAndSeekToStartAsTheyWere) {
   drive->FailCommand(MCI_SEEK);
   player->StopExecute();
   EXPECT_EQ(QStringLiteral("воспр."), State()) << "the panel keeps its text";
-  EXPECT_FALSE(player->Timer1->isActive());
+  EXPECT_TRUE(drive->Playing());
+  EXPECT_TRUE(player->Timer1->isActive()) << "the device plays on, and the poll follows it";
   player->SeekToStartExecute();
   EXPECT_EQ(QStringLiteral("готов"), State()) << "ready even when the seek failed";
+  EXPECT_FALSE(player->Timer1->isActive());
+  EXPECT_FALSE(drive->Playing()) << "the run ends: the device is stopped instead";
 }
 
 // Next and Previous while stopped: where they lead in the active order.
@@ -428,10 +431,8 @@ TEST_F(TransportTest, AStoredOrderWithEveryEntryRemovedLoadsWithoutATrack) {
   VirtualDisc disc = VirtualDisc::Audio({60000, 70000});
   disc.identity = "0A0B0C0D";
   drive = AddDrive('D', disc);
-  QFile file(catalogue.file(QStringLiteral("0A0B0C0D")));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[Disc]\r\nIdent=0A0B0C0D\r\nPlaylist=-1 -1\r\n");
-  file.close();
+  ASSERT_TRUE(test::WriteFileBytes(catalogue.file(QStringLiteral("0A0B0C0D")),
+                                   "[Disc]\r\nIdent=0A0B0C0D\r\nPlaylist=-1 -1\r\n"));
   Start();
   ASSERT_FALSE(player->NoDisc);
   ASSERT_EQ((std::vector<std::int8_t>{-1, -1}), player->CD->Order);

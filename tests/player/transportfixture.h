@@ -50,19 +50,15 @@ class TransportFixture : public PlayerFixture {
   // Device requests of a command with exactly these flags since the log was cleared.
   int CountWithFlags(std::uint32_t command, std::uint32_t flags, std::uint32_t item = 0) const {
     int count = 0;
-    for (const drives::VirtualRequest& r : drive->Log()) {
+    for (const VirtualRequest& r : drive->Log()) {
       if (r.command == command && r.flags == flags && (item == 0 || r.item == item)) ++count;
     }
     return count;
   }
 
-  std::string FileBytes(const QString& path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    return file.readAll().toStdString();
-  }
+  std::string FileBytes(const QString& path) const { return ReadFileBytes(path); }
 
-  std::shared_ptr<drives::VirtualDrive> drive;
+  std::shared_ptr<ScriptedDrive> drive;
 };
 
 }  // namespace sorvo::test

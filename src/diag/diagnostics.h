@@ -1,0 +1,45 @@
+#pragma once
+// The program's one channel for notes about trouble that no window shows: skipped entries of a
+// drive list, a store or disc file that could not be read, a sound device that failed. Each note
+// goes to standard error as "sorvocdplayer: <text>"; tests install a sink that collects them.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvo::diag {
+
+enum class Severity {
+  Note,     // something worth knowing; nothing was lost
+  Warning,  // input was skipped or replaced by a default
+  Error,    // an operation failed
+};
+
+void Report(Severity severity, std::string_view text);
+
+// Where notes go instead of standard error; an empty sink puts standard error back. Returns the
+// previous sink. Safe to call from any thread.
+using Sink = std::function<void(Severity severity, std::string_view text)>;
+Sink SetSink(Sink sink);
+
+// Collects the notes reported while it lives (for tests).
+class Capture {
+ public:
+  struct Entry {
+    Severity severity;
+    std::string text;
+  };
+  Capture();
+  ~Capture();
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+  std::vector<Entry> Entries() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  Sink previous_;
+};
+
+}  // namespace sorvo::diag
