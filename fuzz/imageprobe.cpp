@@ -9,9 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string bin = [] {
     const std::string silence(2352 * 150, '\0');
-    return sorvo::fuzz::WriteInput("disc.bin",
-                                   reinterpret_cast<const std::uint8_t*>(silence.data()),
-                                   silence.size());
+    return sorvo::fuzz::WriteInput(
+        "disc.bin", reinterpret_cast<const std::uint8_t*>(silence.data()), silence.size());
   }();
   if (size == 0) return 0;
   static const char* const kExtensions[] = {".cue", ".toc", ".nrg"};

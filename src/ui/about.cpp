@@ -1,4 +1,5 @@
 #include "ui/about.h"
+#include "ui/centre.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -79,11 +80,7 @@ void TAboutF::keyPressEvent(QKeyEvent* event) {
 
 void TAboutF::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnDesktop(*this);
 }
 
 }  // namespace sorvo::ui

@@ -1,4 +1,5 @@
 #include "ui/discinfo.h"
+#include "ui/fonts.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -52,10 +53,7 @@ void TDiscInfoF::BuildControls() {
   setWindowTitle(QStringLiteral("Описание диска"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);  // lines 13 pixels high
-  setFont(font);
+  setFont(DialogFont());
   setFixedSize(399, 324);
 
   GroupBox1 = new QGroupBox(QStringLiteral("Сведения о диске"), this);

@@ -35,6 +35,13 @@ QFont NamedFont(const QString& family, int pixelSize, bool bold) {
   return font;
 }
 
+QFont DialogFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
 int FittingPixelSize(QFont font, const QString& text, int width, int pixelSize, int minimumSize) {
   int size = pixelSize;
   for (; size > minimumSize; --size) {

@@ -13,6 +13,9 @@ void RegisterFontSubstitutes();
 // A font of the family asked for, with this pixel height.
 QFont NamedFont(const QString& family, int pixelSize, bool bold = false);
 
+// The font of the small dialogs: "MS Sans Serif" at 11 pixels, lines 13 pixels high.
+QFont DialogFont();
+
 // The largest pixel height, at most pixelSize, at which `text` in this font fits `width`
 // pixels; never below minimumSize.
 int FittingPixelSize(QFont font, const QString& text, int width, int pixelSize,

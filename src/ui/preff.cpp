@@ -1,4 +1,5 @@
 #include "ui/preff.h"
+#include "ui/centre.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -123,11 +124,7 @@ void TPrefF::TreeView1Change() {
 void TPrefF::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Centred on the desktop, whatever window opened it.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnDesktop(*this);
 }
 
 }  // namespace sorvo::ui

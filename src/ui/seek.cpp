@@ -1,4 +1,5 @@
 #include "ui/seek.h"
+#include "ui/fonts.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -12,10 +13,7 @@ TSeekF::TSeekF(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Переход к позиции"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);  // lines 13 pixels high
-  setFont(font);
+  setFont(DialogFont());
   setFixedSize(259, 163);
 
   GroupBox1 = new QGroupBox(this);
