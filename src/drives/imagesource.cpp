@@ -380,6 +380,19 @@ std::function<void()>& ProbeHook() {
 // How long the probe may read an image, and how much memory it may take.
 constexpr int kProbeTimeoutMs = 10000;
 constexpr rlim_t kProbeMemoryBytes = rlim_t{2} << 30;
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so a probe built
+// with it cannot run under the address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 std::shared_ptr<CdioMedium> OpenImageDirectly(const std::string& path, std::string& error);
 
@@ -399,8 +412,10 @@ bool ProbeImage(const std::string& path, std::string& error) {
     ::close(pipeEnds[0]);
     // Our log handler's lock may have been held by another thread at the fork.
     cdio_log_set_handler([](cdio_log_level_t, const char*) {});
-    const rlimit memory{kProbeMemoryBytes, kProbeMemoryBytes};
-    ::setrlimit(RLIMIT_AS, &memory);
+    if (!kAddressSanitizer) {
+      const rlimit memory{kProbeMemoryBytes, kProbeMemoryBytes};
+      ::setrlimit(RLIMIT_AS, &memory);
+    }
     if (ProbeHook()) ProbeHook()();
     std::string reason;
     const bool opened = OpenImageDirectly(path, reason) != nullptr;
