@@ -22,6 +22,7 @@
 #include "platform/registry.h"
 #include "platform/winmsg.h"
 #include "platform/winmsgsocket.h"
+#include "support/silentlistener.h"
 #include "support/tempdir.h"
 #include "ui/mainf_controls.h"
 
@@ -267,13 +268,8 @@ TEST_F(HandOverTest, ALaterStartWhoseMessageIsNotTakenInSaysSoAndFails) {
   const std::string path = platform::winmsg::SocketPath(ui::kMainWindowClassName.toStdString(),
                                                         ui::kMainWindowCaption.toStdString(), true);
   ASSERT_FALSE(path.empty());
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const int fd = test::SilentListener(path);
   ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(fd, 64), 0);
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
   environment.remove(QStringLiteral("DISPLAY"));
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));

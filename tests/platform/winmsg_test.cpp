@@ -3,6 +3,7 @@
 #include "platform/winmsg.h"
 #include "platform/winmsgframe.h"
 #include "platform/winmsgsocket.h"
+#include "support/silentlistener.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -505,13 +506,8 @@ TEST_F(WinMsgWindow, ASenderKnowsWhenItsMessageWasNotTakenIn) {
   // A listener that accepts connections and never reads or answers, as a hung window would.
   const std::string path =
       runtime_.file(QString::fromStdString(winmsg::SocketFileName(kClass, kCaption))).toStdString();
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const int fd = test::SilentListener(path);
   ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(fd, 64), 0);
   QProcess helper;
   helper.start(SORVO_WINMSG_POST_HELPER,
                {QString::fromStdString(kClass), QString::fromStdString(kCaption), "send",
