@@ -75,3 +75,14 @@ sorvo_build() {
   fi
   cmake --build "$dir" --parallel
 }
+
+# The second build, with AddressSanitizer and UndefinedBehaviorSanitizer, shared by the sanitized
+# tests and the fuzz targets. clang's -O1 with line tables keeps it quick to build and run while
+# its reports still name the lines.
+SORVO_SANITIZE_DIR=build-sanitize
+sorvo_configure_sanitize() {
+  if [ ! -f "$SORVO_SANITIZE_DIR/build.ninja" ]; then
+    CXX=clang++ cmake -S . -B "$SORVO_SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
+      -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -gline-tables-only" -DSORVO_SANITIZE=ON -DSORVO_FUZZ=ON
+  fi
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
-# build-fuzz and runs each for a bounded time, starting from its seed corpus in fuzz/corpus.
+# build-sanitize, beside the sanitized tests, and runs each for a bounded time, starting from its
+# seed corpus in fuzz/corpus.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   (default 10 seconds each, every target)
 # Skipped with a note when clang or its libFuzzer runtime is missing.
 set -euo pipefail
@@ -23,21 +24,20 @@ if ! clang++ -fsanitize=fuzzer "$probe_dir/probe.cpp" -o "$probe_dir/probe" 2>/d
   exit 0
 fi
 
-if [ ! -f build-fuzz/build.ninja ]; then
-  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVO_FUZZ=ON
-fi
-cmake --build build-fuzz --target fuzz_all --parallel 2
+source scripts/deps.sh
+sorvo_configure_sanitize
+cmake --build "$SORVO_SANITIZE_DIR" --target fuzz_all --parallel
 
-mkdir -p build-fuzz/artifacts
+mkdir -p "$SORVO_SANITIZE_DIR"/artifacts
 for target in "${targets[@]}"; do
   # New inputs go to a scratch folder, so the seed corpus in the tree stays as it is.
   work=$(mktemp -d)
   echo "fuzz: $target for ${seconds}s"
-  if ! build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
-    -artifact_prefix="build-fuzz/artifacts/$target-" -print_final_stats=0 \
+  if ! "$SORVO_SANITIZE_DIR"/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
+    -artifact_prefix="$SORVO_SANITIZE_DIR/artifacts/$target-" -print_final_stats=0 \
     "$work" "fuzz/corpus/$target" 2>"$work.log"; then
     tail -n 60 "$work.log"
-    echo "fuzz: $target found a fault; the input is in build-fuzz/artifacts" >&2
+    echo "fuzz: $target found a fault; the input is in $SORVO_SANITIZE_DIR/artifacts" >&2
     rm -rf "$work" "$work.log"
     exit 1
   fi

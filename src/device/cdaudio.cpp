@@ -86,6 +86,18 @@ MCIERROR SeekTo(std::int32_t deviceId, std::uint32_t positionMs) {
   return mciSendCommand(Id(deviceId), MCI_SEEK, MCI_TO | MCI_WAIT, &seek);
 }
 
+MCIERROR ContinueAt(std::int32_t deviceId, std::uint32_t atMs, std::uint32_t fromMs) {
+  MCI_PLAY_PARMS play;
+  play.dwFrom = fromMs;
+  play.dwTo = atMs;
+  return mciSendCommand(Id(deviceId), MCI_SORVO_CONTINUE, MCI_FROM | MCI_TO, &play);
+}
+
+MCIERROR DropContinuation(std::int32_t deviceId) {
+  MCI_PLAY_PARMS play;
+  return mciSendCommand(Id(deviceId), MCI_SORVO_CONTINUE, 0, &play);
+}
+
 QString ErrorText(MCIERROR error) {
   std::string text;
   mciGetErrorString(error, text, 255);

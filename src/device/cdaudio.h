@@ -33,6 +33,10 @@ MCIERROR Play(std::int32_t deviceId);
 MCIERROR Pause(std::int32_t deviceId);
 MCIERROR Stop(std::int32_t deviceId, bool wait);
 MCIERROR SeekTo(std::int32_t deviceId, std::uint32_t positionMs);
+// Asks the running play to go on from fromMs without a break when it reaches atMs; the other
+// drops what was asked.
+MCIERROR ContinueAt(std::int32_t deviceId, std::uint32_t atMs, std::uint32_t fromMs);
+MCIERROR DropContinuation(std::int32_t deviceId);
 
 // The device's text for a result code, as a buffer of 255 characters holds it.
 QString ErrorText(MCIERROR error);

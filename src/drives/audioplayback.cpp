@@ -1,7 +1,6 @@
 #include "drives/audioplayback.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace sorvo::drives {
 namespace {
@@ -21,6 +20,8 @@ AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayo
       startFrame_(std::clamp(startFrame, layout_.FirstLba() * kFramesPerSector,
                              std::max(layout_.FirstLba(), layout_.leadOutLba) * kFramesPerSector)),
       ring_(kRingFrames) {
+  segments_.push_back({0, startFrame_});
+  claimedLba_ = static_cast<std::int32_t>(startFrame_ / kFramesPerSector);
   reader_thread_ = std::thread([this] { ReadLoop(); });
   output_thread_ = std::thread([this] { OutputLoop(); });
 }
@@ -38,16 +39,38 @@ std::unique_ptr<audio::AudioSink> AudioPlayback::Stop() {
     output_thread_.join();
   }
   const std::lock_guard lock(mutex_);
-  if (sink_) {
-    stoppedFrame_ = std::min(startFrame_ + sink_->Played(), layout_.leadOutLba * kFramesPerSector);
-  }
+  if (sink_) stoppedFrame_ = DiscFrameAt(sink_->Played());
   return std::move(sink_);
 }
 
 std::int64_t AudioPlayback::PlayedFrame() const {
   const std::lock_guard lock(mutex_);
   if (!sink_) return stoppedFrame_;
-  return std::min(startFrame_ + sink_->Played(), layout_.leadOutLba * kFramesPerSector);
+  return DiscFrameAt(sink_->Played());
+}
+
+std::int64_t AudioPlayback::DiscFrameAt(std::int64_t played) const {
+  // The last stretch that had begun by then; segments_ is in output order.
+  auto segment = segments_.begin();
+  for (auto it = segments_.begin(); it != segments_.end() && it->outputFrame <= played; ++it) {
+    segment = it;
+  }
+  return std::min(segment->discFrame + (played - segment->outputFrame),
+                  layout_.leadOutLba * kFramesPerSector);
+}
+
+void AudioPlayback::DropJump() {
+  const std::lock_guard lock(mutex_);
+  jump_.reset();
+}
+
+bool AudioPlayback::QueueJump(std::int32_t atLba, std::int64_t fromFrame) {
+  const std::lock_guard lock(mutex_);
+  if (readerDone_ || atLba < claimedLba_ || atLba > layout_.leadOutLba) return false;
+  fromFrame = std::clamp(fromFrame, layout_.FirstLba() * kFramesPerSector,
+                         std::max(layout_.FirstLba(), layout_.leadOutLba) * kFramesPerSector);
+  jump_ = Jump{atLba, fromFrame};
+  return true;
 }
 
 std::string AudioPlayback::Error() const {
@@ -65,15 +88,46 @@ void AudioPlayback::Fail(const std::string& error) {
   if (error_.empty()) error_ = error;
 }
 
+int AudioPlayback::NextRead(std::int32_t& lba, std::int64_t& skip, std::int64_t pushed) {
+  if (jump_ && lba >= jump_->atLba) {
+    lba = static_cast<std::int32_t>(jump_->fromFrame / kFramesPerSector);
+    skip = jump_->fromFrame % kFramesPerSector;
+    // Stretches the listener has left behind are not needed any more: a run that wraps for days
+    // keeps two.
+    const std::int64_t heard = sink_->Played();
+    while (segments_.size() > 1 && segments_[1].outputFrame <= heard) {
+      segments_.erase(segments_.begin());
+    }
+    segments_.push_back({pushed, jump_->fromFrame});
+    jump_.reset();
+  }
+  if (lba >= layout_.leadOutLba) {
+    readerDone_ = true;
+    return 0;
+  }
+  // Reads stop at the end of a track, so that each track is read as audio or silence as a
+  // whole, and at a queued jump, so that the jump lands exactly where it was asked.
+  int count = std::min(kSectorsPerRead, layout_.TrackEnd(layout_.TrackIndexAt(lba)) - lba);
+  if (jump_ && jump_->atLba > lba) count = std::min(count, jump_->atLba - lba);
+  claimedLba_ = lba + count;
+  return count;
+}
+
 void AudioPlayback::ReadLoop() {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(kSectorsPerRead) * kFramesPerSector *
                                     2);
   std::int32_t lba = static_cast<std::int32_t>(startFrame_ / kFramesPerSector);
   // A play that starts inside a sector skips the frames before its start.
   std::int64_t skip = startFrame_ % kFramesPerSector;
-  while (lba < layout_.leadOutLba && !stopping_) {
+  std::int64_t pushed = 0;  // frames handed to the ring so far
+  while (!stopping_) {
+    int count = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      count = NextRead(lba, skip, pushed);
+    }
+    if (count == 0) break;
     const std::size_t track = layout_.TrackIndexAt(lba);
-    const int count = std::min(kSectorsPerRead, layout_.TrackEnd(track) - lba);
     const std::size_t frames = static_cast<std::size_t>(count) * kFramesPerSector;
     if (layout_.tracks[track].audio) {
       std::string error;
@@ -85,9 +139,15 @@ void AudioPlayback::ReadLoop() {
       // A data track plays as silence: its bytes are not sound.
       std::fill_n(samples.begin(), frames * 2, std::int16_t{0});
     }
-    if (!ring_.Push(samples.data() + skip * 2, frames - static_cast<std::size_t>(skip))) break;
+    const std::size_t fresh = frames - static_cast<std::size_t>(skip);
+    if (!ring_.Push(samples.data() + skip * 2, fresh)) break;
+    pushed += static_cast<std::int64_t>(fresh);
     skip = 0;
     lba += count;
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    readerDone_ = true;
   }
   ring_.Finish();
 }

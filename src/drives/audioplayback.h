@@ -1,7 +1,8 @@
 #pragma once
 // One play of a disc from a position to its end: a reader thread fills a ring with the disc's
 // audio and an output thread hands it to the sound output. The position is what the output has
-// played, so it is what the listener has heard. Destroying the play stops it at once.
+// played, so it is what the listener has heard. A jump queued ahead of the reader makes the play
+// go on elsewhere without a break in the sound. Destroying the play stops it at once.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/audioring.h"
 #include "audio/audiosink.h"
@@ -34,6 +36,12 @@ class AudioPlayback {
   std::string Error() const;
   // When the first frames were handed to the output (for measurements).
   std::optional<std::chrono::steady_clock::time_point> FirstOutput() const;
+  // When the reader reaches sector `atLba`, it goes on from frame `fromFrame` (absolute) in the
+  // same stream, so the listener hears no gap; a later jump replaces an earlier one. False when
+  // the reader has already read past `atLba` or finished: the jump would come too late.
+  bool QueueJump(std::int32_t atLba, std::int64_t fromFrame);
+  // Forgets a queued jump that has not been taken.
+  void DropJump();
   // Stops the play at once, as destroying it does, and hands back its sound output (interrupted:
   // Restart() it before another play). Nothing is played after this.
   std::unique_ptr<audio::AudioSink> Stop();
@@ -42,6 +50,22 @@ class AudioPlayback {
   void ReadLoop();
   void OutputLoop();
   void Fail(const std::string& error);
+  // Where the reader goes next: takes a jump that is due, and claims the sectors it reads next
+  // (none at the end of the disc). With mutex_ held.
+  int NextRead(std::int32_t& lba, std::int64_t& skip, std::int64_t pushed);
+  // The disc frame heard after `played` frames of output. With mutex_ held.
+  std::int64_t DiscFrameAt(std::int64_t played) const;
+
+  // A stretch of the stream that plays the disc on from `discFrame`, starting after
+  // `outputFrame` frames of output.
+  struct Segment {
+    std::int64_t outputFrame = 0;
+    std::int64_t discFrame = 0;
+  };
+  struct Jump {
+    std::int32_t atLba = 0;
+    std::int64_t fromFrame = 0;
+  };
 
   std::unique_ptr<AudioSectorReader> reader_;
   const DiscLayout layout_;
@@ -50,7 +74,11 @@ class AudioPlayback {
   audio::AudioRing ring_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> ended_{false};
-  mutable std::mutex mutex_;  // error_, firstOutput_, sink_ leaving and stoppedFrame_
+  mutable std::mutex mutex_;  // all below but the threads
+  std::vector<Segment> segments_;
+  std::optional<Jump> jump_;
+  std::int32_t claimedLba_ = 0;  // the reader has read or is reading every sector before this
+  bool readerDone_ = false;
   std::string error_;
   std::int64_t stoppedFrame_ = 0;  // the position once Stop() handed the output back
   std::optional<std::chrono::steady_clock::time_point> firstOutput_;

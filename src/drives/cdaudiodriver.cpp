@@ -114,6 +114,8 @@ MCIERROR CdAudioDriver::Send(DeviceContext& device, std::uint32_t command, std::
       return Stop();
     case MCI_SEEK:
       return SeekCommand(device, flags, ParamsOf<MCI_SEEK_PARMS>(params));
+    case MCI_SORVO_CONTINUE:
+      return ContinueCommand(device, flags, ParamsOf<MCI_PLAY_PARMS>(params));
     default:
       return MCIERR_UNRECOGNIZED_COMMAND;
   }
@@ -275,6 +277,29 @@ MCIERROR CdAudioDriver::SeekCommand(DeviceContext& device, std::uint32_t flags, 
   if (!FromTimeFormat(device.timeFormat, p->dwTo, toc, target)) return MCIERR_OUTOFRANGE;
   if (toc.tracks.empty() || target > toc.leadOutMs) return MCIERR_OUTOFRANGE;
   return Seek(target);
+}
+
+MCIERROR CdAudioDriver::ContinueCommand(DeviceContext& device, std::uint32_t flags,
+                                        MCI_PLAY_PARMS* p) {
+  if ((flags & (MCI_FROM | MCI_TO)) == 0) return Continue(std::nullopt);
+  if ((flags & MCI_FROM) == 0 || (flags & MCI_TO) == 0 || p == nullptr) {
+    return MCIERR_MISSING_PARAMETER;
+  }
+  DiscToc toc;
+  if (const MCIERROR error = ReadToc(toc); error != 0) return error;
+  std::uint32_t at = 0;
+  std::uint32_t from = 0;
+  if (!FromTimeFormat(device.timeFormat, p->dwTo, toc, at) ||
+      !FromTimeFormat(device.timeFormat, p->dwFrom, toc, from)) {
+    return MCIERR_OUTOFRANGE;
+  }
+  // Going on from the lead-out would end the play at the moment it should go on.
+  if (toc.tracks.empty() || at > toc.leadOutMs || from >= toc.leadOutMs) return MCIERR_OUTOFRANGE;
+  return Continue(Continuation{at, from});
+}
+
+MCIERROR CdAudioDriver::Continue(std::optional<Continuation>) {
+  return MCIERR_UNSUPPORTED_FUNCTION;
 }
 
 }  // namespace sorvo::drives

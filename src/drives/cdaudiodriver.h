@@ -58,6 +58,13 @@ class CdAudioDriver {
   virtual MCIERROR Stop() = 0;
   virtual MCIERROR Seek(std::uint32_t positionMs) = 0;  // ends play; returns at the target
   virtual MCIERROR SetDoor(bool open) = 0;
+  // When the running play reaches atMs it goes on from fromMs without a break; none drops what
+  // was asked before. By default not supported.
+  struct Continuation {
+    std::uint32_t atMs = 0;
+    std::uint32_t fromMs = 0;
+  };
+  virtual MCIERROR Continue(std::optional<Continuation> continuation);
   // The medium's identity text; by default the freedb id of its table of contents.
   virtual MCIERROR Identity(std::string& identity);
 
@@ -66,6 +73,7 @@ class CdAudioDriver {
   MCIERROR Info(std::uint32_t flags, MCI_INFO_PARMS& p);
   MCIERROR SetCommand(DeviceContext& device, std::uint32_t flags, MCI_SET_PARMS* p);
   MCIERROR SeekCommand(DeviceContext& device, std::uint32_t flags, MCI_SEEK_PARMS* p);
+  MCIERROR ContinueCommand(DeviceContext& device, std::uint32_t flags, MCI_PLAY_PARMS* p);
 };
 
 // Milliseconds of disc time and the packed minute/second/frame time format.

@@ -162,6 +162,26 @@ MCIERROR CdioDrive::Seek(std::uint32_t positionMs) {
   return MCIERR_NO_ERROR;
 }
 
+MCIERROR CdioDrive::Continue(std::optional<Continuation> continuation) {
+  const std::lock_guard lock(mutex_);
+  const auto medium = Medium();
+  if (!medium) return MCIERR_DEVICE_NOT_READY;
+  if (!continuation) {
+    if (play_) play_->DropJump();
+    return MCIERR_NO_ERROR;
+  }
+  // Only a running play can go on; one that has read past the point asked comes too late.
+  if (state_ != State::Playing || !play_) return MCIERR_NONAPPLICABLE_FUNCTION;
+  const DiscLayout& layout = medium->Layout();
+  const std::int64_t from =
+      std::int64_t{std::max(MsToSector(continuation->fromMs), layout.FirstLba())} *
+      kFramesPerSector;
+  if (!play_->QueueJump(MsToSector(continuation->atMs), from)) {
+    return MCIERR_NONAPPLICABLE_FUNCTION;
+  }
+  return MCIERR_NO_ERROR;
+}
+
 MCIERROR CdioDrive::SetDoor(bool open) {
   const std::lock_guard lock(mutex_);
   EndPlay();

@@ -38,6 +38,7 @@ class CdioDrive final : public CdAudioDriver {
   MCIERROR Stop() override;
   MCIERROR Seek(std::uint32_t positionMs) override;
   MCIERROR SetDoor(bool open) override;
+  MCIERROR Continue(std::optional<Continuation> continuation) override;
   MCIERROR Identity(std::string& identity) override;
 
  private:

@@ -24,6 +24,12 @@ inline constexpr std::uint32_t MCI_PAUSE = 0x0809;
 inline constexpr std::uint32_t MCI_INFO = 0x080A;
 inline constexpr std::uint32_t MCI_SET = 0x080D;
 inline constexpr std::uint32_t MCI_STATUS = 0x0814;
+// Our own request, beside the standard set: when the running play reaches dwTo it goes on from
+// dwFrom without a break in the sound (MCI_PLAY_PARMS, both times in the device's time format,
+// both flags MCI_FROM and MCI_TO; neither flag drops what was asked before). A run wraps to its
+// first track with it as smoothly as it crosses from one track into the next. Pause, stop and
+// seek drop it. A driver that cannot do it, or a play already too near dwTo, answers an error.
+inline constexpr std::uint32_t MCI_SORVO_CONTINUE = 0x0C00;
 
 // Flags common to all commands.
 inline constexpr std::uint32_t MCI_NOTIFY = 0x00000001;

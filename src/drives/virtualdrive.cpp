@@ -102,6 +102,7 @@ void VirtualDrive::InsertDisc(VirtualDisc disc) {
   const std::lock_guard lock(mutex_);
   disc_ = std::move(disc);
   state_ = State::Stopped;
+  continuation_.reset();
   positionMs_ = kLeadInMs;
 }
 
@@ -109,6 +110,7 @@ void VirtualDrive::RemoveDisc() {
   const std::lock_guard lock(mutex_);
   disc_.reset();
   state_ = State::Stopped;
+  continuation_.reset();
   positionMs_ = kLeadInMs;
 }
 
@@ -126,6 +128,7 @@ void VirtualDrive::StartPlaying(std::uint32_t fromMs) {
   if (!HasMedium()) return;
   positionMs_ = fromMs;
   state_ = State::Playing;
+  continuation_.reset();
   playStartedAt_ = clock_->NowMs();
   playStartedFrom_ = fromMs;
 }
@@ -137,6 +140,7 @@ void VirtualDrive::FollowDiscFile(std::filesystem::path path) {
   discFileText_.clear();
   disc_.reset();
   state_ = State::Stopped;
+  continuation_.reset();
   positionMs_ = kLeadInMs;
   ReadDiscFile();
 }
@@ -180,6 +184,7 @@ void VirtualDrive::ReadDiscFile() {
   }
   disc_ = std::move(disc);
   state_ = State::Stopped;
+  continuation_.reset();
   positionMs_ = kLeadInMs;
 }
 
@@ -204,7 +209,15 @@ void VirtualDrive::Advance() const {
   if (state_ != State::Playing || !disc_) return;
   const std::uint32_t end = disc_->LeadOutMs();
   const std::int64_t played = clock_->NowMs() - playStartedAt_;
-  const std::int64_t position = std::int64_t{playStartedFrom_} + std::max<std::int64_t>(played, 0);
+  std::int64_t position = std::int64_t{playStartedFrom_} + std::max<std::int64_t>(played, 0);
+  if (continuation_ && position >= continuation_->atMs) {
+    // The play went on from the continuation's start the moment it reached its point.
+    const auto [at, from] = *continuation_;
+    continuation_.reset();
+    playStartedAt_ += std::int64_t{at} - playStartedFrom_;
+    playStartedFrom_ = from;
+    position = std::int64_t{from} + (position - at);
+  }
   if (position >= end) {
     positionMs_ = end;
     state_ = State::Stopped;
@@ -265,6 +278,7 @@ MCIERROR VirtualDrive::Pause() {
   if (!HasMedium()) return MCIERR_DEVICE_NOT_READY;
   Advance();
   if (state_ == State::Playing) state_ = State::Paused;
+  continuation_.reset();
   return MCIERR_NO_ERROR;
 }
 
@@ -273,6 +287,7 @@ MCIERROR VirtualDrive::Stop() {
   if (!HasMedium()) return MCIERR_DEVICE_NOT_READY;
   Advance();
   state_ = State::Stopped;
+  continuation_.reset();
   return MCIERR_NO_ERROR;
 }
 
@@ -280,7 +295,23 @@ MCIERROR VirtualDrive::Seek(std::uint32_t positionMs) {
   const std::lock_guard lock(mutex_);
   if (!HasMedium()) return MCIERR_DEVICE_NOT_READY;
   state_ = State::Stopped;
+  continuation_.reset();
   positionMs_ = positionMs;
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR VirtualDrive::Continue(std::optional<Continuation> continuation) {
+  const std::lock_guard lock(mutex_);
+  if (!HasMedium()) return MCIERR_DEVICE_NOT_READY;
+  Advance();
+  if (!continuation) {
+    continuation_.reset();
+    return MCIERR_NO_ERROR;
+  }
+  if (state_ != State::Playing || positionMs_ > continuation->atMs) {
+    return MCIERR_NONAPPLICABLE_FUNCTION;
+  }
+  continuation_ = *continuation;
   return MCIERR_NO_ERROR;
 }
 
@@ -288,6 +319,7 @@ MCIERROR VirtualDrive::SetDoor(bool open) {
   const std::lock_guard lock(mutex_);
   doorOpen_ = open;
   state_ = State::Stopped;
+  continuation_.reset();
   if (open) positionMs_ = kLeadInMs;
   return MCIERR_NO_ERROR;
 }

@@ -90,6 +90,7 @@ class VirtualDrive : public CdAudioDriver {
   MCIERROR Stop() override;
   MCIERROR Seek(std::uint32_t positionMs) override;
   MCIERROR SetDoor(bool open) override;
+  MCIERROR Continue(std::optional<Continuation> continuation) override;
   MCIERROR Identity(std::string& identity) override;
 
  private:
@@ -108,6 +109,8 @@ class VirtualDrive : public CdAudioDriver {
   mutable std::uint32_t positionMs_ = 2000;
   mutable std::int64_t playStartedAt_ = 0;
   mutable std::uint32_t playStartedFrom_ = 0;
+  // A play asked to go on elsewhere when it reaches a point.
+  mutable std::optional<Continuation> continuation_;
   std::filesystem::path discFile_;  // empty: no disc file is followed
   std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> discFileStamp_;
   std::string discFileText_;

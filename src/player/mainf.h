@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -203,6 +204,23 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   // that the run ends or wraps when the track has played out rather than at the next tick.
   QTimer* TrackEndTimer = nullptr;
   void TrackEndTimerTimer();
+  // The wrap of a continuous run, asked of the device ahead of the end of the last live track so
+  // that it goes on into the first track without a break in the sound: from which position, at
+  // which disc time, into which track, and whether the device took it.
+  struct QueuedWrap {
+    std::uint8_t fromIndex = 0;
+    std::uint32_t atMs = 0;
+    std::uint32_t toTrack = 0;
+    bool accepted = false;
+  };
+  std::optional<QueuedWrap> WrapAsked;
+  // Whether the run goes on from the first position when its last live track ends.
+  bool WrapsAtEnd() const;
+  // Asks the device for the wrap the run will make, or drops one no longer wanted.
+  void UpdateQueuedWrap();
+  // True when the device made the asked wrap by itself (it plays `deviceTrack`): the first
+  // position is then current and shown.
+  bool TakeQueuedWrap(std::uint32_t deviceTrack);
   void Timer1Timer();
   void Timer2Timer();
   void ShowCurrentTrack();

@@ -40,6 +40,8 @@ void TMainF::ShuffleExecute() {
     CurrentIndex = position;
   }
   ShuffleOrder.clear();
+  // The run goes on in the disc's order: its wrap may be another one now.
+  UpdateQueuedWrap();
 }
 
 void TMainF::BuildShuffleOrder() {
@@ -73,6 +75,8 @@ void TMainF::BuildShuffleOrder() {
 void TMainF::RepeatActionExecute() {
   RepeatOn = !RepeatOn;
   RepeatAction->setChecked(RepeatOn);
+  // A wrap already asked of the device must not happen once continuous play is off.
+  UpdateQueuedWrap();
 }
 
 void TMainF::RezhOznakExecute() {

@@ -55,7 +55,7 @@ void TMainF::PollDevice() {
   // A track the disc does not have is no answer to follow.
   if (d == 0 || d > static_cast<std::uint32_t>(CD->Tracks.Count())) return;
   if (d != t) {
-    FollowDeviceTrack(d);
+    if (!TakeQueuedWrap(d)) FollowDeviceTrack(d);
     return;
   }
 
@@ -112,6 +112,7 @@ void TMainF::PollDevice() {
       TrackEnded();
       return;
     }
+    UpdateQueuedWrap();
     ArmTrackEnd(end - p);
   }
   if (!ending) return;
@@ -134,6 +135,7 @@ void TMainF::CheckTrackEnd() {
   const std::uint32_t t = CurrentTrackIndex() + 1u;
   std::uint32_t d = 0;
   if (device::QueryStatus(DeviceID, MCI_STATUS_CURRENT_TRACK, d) != 0) return;
+  if (TakeQueuedWrap(d)) return;
   if (d == t + 1) {
     TrackEnded();
     return;
@@ -157,15 +159,59 @@ void TMainF::TrackEnded() {
     PlayFromPosition(static_cast<std::uint8_t>(CurrentIndex + 1));
     return;
   }
-  // Continuous play wraps to the first position, except where a custom order's live part ends
-  // before its removed slots: that ends the run even so.
-  const bool removedSlotsFollow = CurrentIndex < ActiveOrder().size();
-  if (RepeatOn && (ShuffleOn || !removedSlotsFollow)) {
+  if (WrapsAtEnd()) {
     PlayFromPosition(1);
     return;
   }
   Timer1->stop();
   SeekToStartExecute();
+}
+
+bool TMainF::WrapsAtEnd() const {
+  // Continuous play wraps to the first position, except where a custom order's live part ends
+  // before its removed slots: that ends the run even so.
+  const bool removedSlotsFollow = CurrentIndex < ActiveOrder().size();
+  return RepeatOn && (ShuffleOn || !removedSlotsFollow);
+}
+
+void TMainF::UpdateQueuedWrap() {
+  std::optional<QueuedWrap> wanted;
+  if (Timer1->isActive() && CD && DeviceID != -1 && HasCurrentTrack() &&
+      CurrentIndex >= LastLivePosition() && WrapsAtEnd()) {
+    disc::TCDTrack& last = CD->Tracks.Items(CurrentTrackIndex());
+    const std::int8_t first = ActiveOrder().front();
+    // A run of one track wraps onto itself: the poll could not tell the wrap from a seek back,
+    // so that one restarts as before.
+    if (first >= 1 && first <= CD->Tracks.Count() && first != CurrentTrackIndex() + 1) {
+      wanted = QueuedWrap{CurrentIndex, last.StartPos() + last.Length(),
+                          static_cast<std::uint32_t>(first), false};
+    }
+  }
+  const auto same = [](const QueuedWrap& a, const QueuedWrap& b) {
+    return a.fromIndex == b.fromIndex && a.atMs == b.atMs && a.toTrack == b.toTrack;
+  };
+  if (wanted && WrapAsked && same(*wanted, *WrapAsked)) return;
+  if (!wanted) {
+    if (WrapAsked) device::DropContinuation(DeviceID);
+    WrapAsked.reset();
+    return;
+  }
+  // A device that cannot go on by itself, or a play already too near the end, is asked once:
+  // the run then wraps as it ends, with a short restart.
+  const std::uint32_t from = CD->Tracks.Items(wanted->toTrack - 1).StartPos();
+  wanted->accepted = device::ContinueAt(DeviceID, wanted->atMs, from) == 0;
+  WrapAsked = wanted;
+}
+
+bool TMainF::TakeQueuedWrap(std::uint32_t deviceTrack) {
+  if (!WrapAsked || !WrapAsked->accepted) return false;
+  if (CurrentIndex != WrapAsked->fromIndex || deviceTrack != WrapAsked->toTrack) return false;
+  WrapAsked.reset();
+  TrackEndTimer->stop();
+  CurrentIndex = 1;
+  ShowCurrentTrack();
+  if (PlayListExists()) RefreshPlayList();
+  return true;
 }
 
 void TMainF::FollowDeviceTrack(std::uint32_t d) {

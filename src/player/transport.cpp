@@ -86,6 +86,8 @@ void TMainF::PlayExecute() {
     return;
   }
   Paused = false;
+  // The play starts afresh: a wrap is asked again once it reaches the last live track.
+  WrapAsked.reset();
   Timer1->start();
   Timer2->stop();
   SetStatusText(kStatePanel, QStringLiteral("воспр."));
@@ -105,6 +107,7 @@ void TMainF::PauseExecute() {
   if (mode != MCI_MODE_PLAY) return;
   if (device::Pause(DeviceID) != 0) return;
   Paused = true;
+  WrapAsked.reset();
   Timer1->stop();
   SetStatusText(kStatePanel, QStringLiteral("пауза"));
   Timer2->start();
@@ -113,6 +116,7 @@ void TMainF::PauseExecute() {
 
 void TMainF::StopExecute() {
   if (DeviceID == -1) return;
+  WrapAsked.reset();
   Timer1->stop();
   Timer2->stop();
   Label1->setVisible(true);

@@ -121,6 +121,50 @@ TEST_F(MciTest, PlayMovesAlongTheClockAndStopsAtTheEndOfTheDisc) {
   EXPECT_EQ(3u, Status(MCI_STATUS_CURRENT_TRACK));
 }
 
+// Disc: 2 s lead-in, tracks of 180, 200 and 240 s; the disc ends at 622 s.
+TEST_F(MciTest, AContinuationGoesOnAtItsPointUntilPauseStopOrSeekDropsIt) {
+  ASSERT_EQ(0u, Open("D:"));
+  UseMilliseconds();
+  const auto Continue = [&](std::uint32_t at, std::uint32_t from, std::uint32_t flags) {
+    MCI_PLAY_PARMS p;
+    p.dwTo = at;
+    p.dwFrom = from;
+    return mciSendCommand(id, MCI_SORVO_CONTINUE, flags, &p);
+  };
+  const std::uint32_t both = MCI_FROM | MCI_TO;
+  EXPECT_EQ(MCIERR_NONAPPLICABLE_FUNCTION, Continue(622000, 2000, both)) << "nothing plays";
+  Seek(600000);
+  ASSERT_EQ(0u, mciSendCommand(id, MCI_PLAY, 0));
+  EXPECT_EQ(MCIERR_MISSING_PARAMETER, Continue(622000, 2000, MCI_TO));
+  EXPECT_EQ(MCIERR_OUTOFRANGE, Continue(623000, 2000, both)) << "past the end of the disc";
+  EXPECT_EQ(MCIERR_OUTOFRANGE, Continue(622000, 622000, both)) << "from the end of the disc";
+  EXPECT_EQ(MCIERR_NONAPPLICABLE_FUNCTION, Continue(590000, 2000, both)) << "already past";
+  ASSERT_EQ(0u, Continue(622000, 2000, both));
+  clock->Advance(25000);
+  EXPECT_EQ(MCI_MODE_PLAY, Status(MCI_STATUS_MODE)) << "the end of the disc went on";
+  EXPECT_EQ(5000u, Status(MCI_STATUS_POSITION));
+  EXPECT_EQ(1u, Status(MCI_STATUS_CURRENT_TRACK));
+  // Once taken, it is gone; and none of a pause, a stop or a seek lets an earlier one happen.
+  ASSERT_EQ(0u, Continue(10000, 400000, both));
+  ASSERT_EQ(0u, Continue(0, 0, 0)) << "neither flag drops it";
+  clock->Advance(10000);
+  EXPECT_EQ(15000u, Status(MCI_STATUS_POSITION));
+  for (const std::uint32_t command : {MCI_PAUSE, MCI_STOP, MCI_SEEK}) {
+    SCOPED_TRACE(command);
+    Seek(100000);
+    ASSERT_EQ(0u, mciSendCommand(id, MCI_PLAY, 0));
+    ASSERT_EQ(0u, Continue(101000, 400000, both));
+    if (command == MCI_SEEK) {
+      Seek(100000);
+    } else {
+      ASSERT_EQ(0u, mciSendCommand(id, command, 0));
+    }
+    ASSERT_EQ(0u, mciSendCommand(id, MCI_PLAY, 0));
+    clock->Advance(2000);
+    EXPECT_EQ(102000u, Status(MCI_STATUS_POSITION));
+  }
+}
+
 TEST_F(MciTest, DoorAndMediumAndDataTracks) {
   drive->InsertDisc(VirtualDisc{{{1000, false}, {2000, true}}, std::nullopt, std::nullopt});
   ASSERT_EQ(0u, Open("D:"));

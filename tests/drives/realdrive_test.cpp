@@ -447,6 +447,59 @@ TEST_F(RealDriveTest, SeekEndsThePlayAndTheNextPlayStartsInTheTargetTrack) {
   EXPECT_EQ(out->received[2], ToneSample(882, 1));
 }
 
+// A run that wraps from the end of the disc to its first track: the output gets the last frame
+// of the disc and then the first frame of track 1, with nothing between, and the position
+// follows what is heard across the jump.
+TEST_F(RealDriveTest, AContinuationGoesOnFromTheFirstTrackWithoutABreak) {
+  OpenManual({{{75, 441}, {75, 882}, {300, 1764}}, "", false});
+  const std::int64_t pass = 450 * 588;
+  const std::uint32_t discEnd = Status(MCI_STATUS_LENGTH) + 2000;
+  const auto Continue = [&](std::uint32_t at, std::uint32_t from) {
+    MCI_PLAY_PARMS p;
+    p.dwTo = at;
+    p.dwFrom = from;
+    return mciSendCommand(device_, MCI_SORVO_CONTINUE, MCI_FROM | MCI_TO, &p);
+  };
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  auto out = Output(0);
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() == out->room;
+  }));
+  // The reader is seconds ahead of what is heard: the end of track 1 is behind it already.
+  EXPECT_EQ(Continue(3000, 2000), MCIERR_NONAPPLICABLE_FUNCTION);
+  ASSERT_EQ(Continue(discEnd, 2000), 0u);
+  {
+    const std::lock_guard lock(out->mutex);
+    out->room = 4 * pass;
+    out->changed.notify_all();
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::lock_guard lock(out->mutex);
+    return out->Written() == 2 * pass;
+  }));
+  {
+    const std::lock_guard lock(out->mutex);
+    EXPECT_EQ(out->received[(pass - 1) * 2], ToneSample(1764, 300 * 588 - 1));
+    for (std::int64_t frame = 0; frame < 100; ++frame) {
+      ASSERT_EQ(out->received[(pass + frame) * 2], ToneSample(441, frame)) << frame;
+    }
+    out->played = pass + 22050;
+  }
+  EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_PLAY);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2500u);
+  EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 1u);
+  {
+    // The second pass was not asked to go on: it ends with the disc.
+    const std::lock_guard lock(out->mutex);
+    out->played = 2 * pass;
+    out->changed.notify_all();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Status(MCI_STATUS_MODE) == MCI_MODE_STOP; }));
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), discEnd);
+}
+
 TEST_F(RealDriveTest, ImagesOfEitherByteOrderPlayTheSameSound) {
   // A CUE sheet declares big-endian data as MOTOROLA; a cdrdao TOC does not say, and its own raw
   // files are big-endian, so the drive listens to the data to tell.

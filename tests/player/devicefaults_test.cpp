@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "transportfixture.h"
 
@@ -95,9 +96,10 @@ TEST_F(DeviceFaultsTest, EachRequestOfEachCommandFailingInTurn) {
       ExpectStateTrueToTheDevice(std::string(command.name) + " without a fault");
       for (std::size_t failing = 0; failing < requests; ++failing) {
         StartIn(start);
-        std::size_t seen = 0;
+        // The count lives with the matcher: the drive keeps it until the player closes.
+        auto seen = std::make_shared<std::size_t>(0);
         drive->FailWhen(
-            [&seen, failing](const test::VirtualRequest&) { return seen++ == failing; });
+            [seen, failing](const test::VirtualRequest&) { return (*seen)++ == failing; });
         command.run(*player);
         ExpectStateTrueToTheDevice(std::string(command.name) + ", start " +
                                    std::to_string(static_cast<int>(start)) + ", request " +

@@ -239,6 +239,53 @@ TEST_F(PollingTest, RepeatWrapsFromTheLastPosition) {
   EXPECT_EQ(TrackStart(1), drive->CurrentPositionMs());
 }
 
+// The device is asked ahead to go on from the first track by itself, so the wrap sounds like
+// any change of track: no seek, no new play. Switching continuous play off takes the request
+// back, and a device that cannot do it wraps with a restart as before.
+TEST_F(PollingTest, TheDeviceWrapsByItselfWithoutASeekOrANewPlay) {
+  struct Case {
+    const char* name;
+    bool refuse;     // the device cannot go on by itself
+    bool repeatOff;  // continuous play is switched off within the last track
+  };
+  for (const Case& c : {Case{"device wraps", false, false}, Case{"device refuses", true, false},
+                        Case{"switched off", false, true}}) {
+    SCOPED_TRACE(c.name);
+    StartOnThreeShortTracks();
+    if (c.refuse) drive->FailCommand(MCI_SORVO_CONTINUE, MCIERR_UNSUPPORTED_FUNCTION);
+    player->RepeatOn = true;
+    player->GoToPosition(3);
+    player->PlayExecute();
+    drive->ClearLog();
+    Tick(5000);
+    EXPECT_EQ(1, drive->CountOf(MCI_SORVO_CONTINUE)) << "asked once the last track plays";
+    Tick();
+    EXPECT_EQ(1, drive->CountOf(MCI_SORVO_CONTINUE)) << "and not again while nothing changed";
+    if (c.repeatOff) player->RepeatActionExecute();
+    for (int i = 0; i < 5; ++i) Tick();
+    if (c.repeatOff) {
+      ExpectRunEndedAtFirstPosition();
+      drive->ClearFaults();
+      player.reset();
+      continue;
+    }
+    EXPECT_EQ(1, player->CurrentIndex);
+    EXPECT_TRUE(drive->Playing());
+    EXPECT_EQ(TrackStart(1) + 1000, drive->CurrentPositionMs()) << "no time lost at the wrap";
+    EXPECT_EQ(QStringLiteral("1/3"), player->StatusText(player::kTrackPanel));
+    EXPECT_EQ(QStringLiteral("воспр."), State());
+    EXPECT_EQ(c.refuse ? 1 : 0, drive->CountOf(MCI_SEEK));
+    EXPECT_EQ(c.refuse ? 1 : 0, drive->CountOf(MCI_PLAY));
+    // The next pass runs through the disc again and wraps again.
+    for (int i = 0; i < 30; ++i) Tick();
+    EXPECT_EQ(1, player->CurrentIndex);
+    EXPECT_EQ(TrackStart(1) + 1000, drive->CurrentPositionMs());
+    EXPECT_EQ(c.refuse ? 2 : 0, drive->CountOf(MCI_SEEK));
+    drive->ClearFaults();
+    player.reset();
+  }
+}
+
 TEST_F(PollingTest, IntroModeJumpsOnTheFirstTickPastThePreviewLength) {
   for (const int preview : {10, 3}) {
     SCOPED_TRACE(preview);
