@@ -86,12 +86,15 @@ void TMainF::PlayExecute() {
     return;
   }
   Paused = false;
-  // The play starts afresh: a wrap is asked again once it reaches the last live track.
-  WrapAsked.reset();
   Timer1->start();
   Timer2->stop();
   SetStatusText(kStatePanel, QStringLiteral("воспр."));
   Label1->setVisible(true);
+  // The play starts afresh, without what was asked of the last one. On the last live track the
+  // wrap is asked at once, while the device has read little of it: a short track or a play
+  // started near its end wraps as smoothly as a long one.
+  WrapAsked.reset();
+  UpdateQueuedWrap();
   WriteNowPlaying(false);
 }
 

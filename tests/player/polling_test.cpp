@@ -255,10 +255,10 @@ TEST_F(PollingTest, TheDeviceWrapsByItselfWithoutASeekOrANewPlay) {
     if (c.refuse) drive->FailCommand(MCI_SORVO_CONTINUE, MCIERR_UNSUPPORTED_FUNCTION);
     player->RepeatOn = true;
     player->GoToPosition(3);
-    player->PlayExecute();
     drive->ClearLog();
+    player->PlayExecute();
+    EXPECT_EQ(1, drive->CountOf(MCI_SORVO_CONTINUE)) << "asked as the last track starts";
     Tick(5000);
-    EXPECT_EQ(1, drive->CountOf(MCI_SORVO_CONTINUE)) << "asked once the last track plays";
     Tick();
     EXPECT_EQ(1, drive->CountOf(MCI_SORVO_CONTINUE)) << "and not again while nothing changed";
     if (c.repeatOff) player->RepeatActionExecute();
@@ -275,7 +275,7 @@ TEST_F(PollingTest, TheDeviceWrapsByItselfWithoutASeekOrANewPlay) {
     EXPECT_EQ(QStringLiteral("1/3"), player->StatusText(player::kTrackPanel));
     EXPECT_EQ(QStringLiteral("воспр."), State());
     EXPECT_EQ(c.refuse ? 1 : 0, drive->CountOf(MCI_SEEK));
-    EXPECT_EQ(c.refuse ? 1 : 0, drive->CountOf(MCI_PLAY));
+    EXPECT_EQ(c.refuse ? 2 : 1, drive->CountOf(MCI_PLAY));
     // The next pass runs through the disc again and wraps again.
     for (int i = 0; i < 30; ++i) Tick();
     EXPECT_EQ(1, player->CurrentIndex);
