@@ -139,6 +139,8 @@ void TMainF::HelpTBClick() {
 
 void TMainF::FinishOrderEdit(int row) {
   RefreshPlayList();
+  // The run may wrap to another first track now, or not at all.
+  UpdateQueuedWrap();
   std::exception_ptr failure;
   try {
     CD->SaveOrder();

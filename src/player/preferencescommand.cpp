@@ -71,6 +71,8 @@ void TMainF::N11Click() {
   // Shuffle changes only through its command, which builds or leaves the shuffled order.
   if (common.ShuffleCB->isChecked() != ShuffleOn) ShuffleExecute();
   RepeatOn = common.NonStopCB->isChecked();
+  // A wrap already asked of the device follows the new setting at once.
+  UpdateQueuedWrap();
   ForcePlay = common.ForcePlayCB->isChecked();
 
   // The preferences written at exit while the state is not remembered.

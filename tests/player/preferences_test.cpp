@@ -403,5 +403,20 @@ TEST_F(PreferencesTest, AboutBoxOpensFromItsMenuItem) {
   EXPECT_TRUE(shown);
 }
 
+// Continuous play switched off in the dialog within the last track: the wrap the device was
+// asked for is taken back, and the run ends with the disc.
+TEST_F(PreferencesTest, ContinuousPlaySwitchedOffTakesBackTheAskedWrap) {
+  Open({10000, 10000});
+  player->RepeatOn = true;
+  player->GoToPosition(2);
+  player->PlayExecute();
+  Tick(9000);
+  Confirm([](TPrefF& d) { d.CommonFrm->NonStopCB->setChecked(false); });
+  EXPECT_FALSE(player->RepeatOn);
+  Tick();
+  EXPECT_FALSE(player->Timer1->isActive()) << "the run ended";
+  EXPECT_FALSE(drive->Playing()) << "the device did not wrap by itself";
+}
+
 }  // namespace
 }  // namespace sorvo::test
