@@ -192,7 +192,7 @@ void TMainF::UpdateQueuedWrap() {
   };
   if (wanted && WrapAsked && same(*wanted, *WrapAsked)) return;
   if (!wanted) {
-    if (WrapAsked) device::DropContinuation(DeviceID);
+    if (WrapAsked && DeviceID != -1) device::DropContinuation(DeviceID);
     WrapAsked.reset();
     return;
   }
