@@ -41,6 +41,6 @@ for target in "${targets[@]}"; do
     rm -rf "$work" "$work.log"
     exit 1
   fi
-  grep -E "^#[0-9]+.*DONE" "$work.log" || tail -n 1 "$work.log"
+  grep -aE "^#[0-9]+.*DONE" "$work.log" || tail -n 1 "$work.log"
   rm -rf "$work" "$work.log"
 done
