@@ -102,7 +102,6 @@ void VirtualDrive::InsertDisc(VirtualDisc disc) {
   const std::lock_guard lock(mutex_);
   disc_ = std::move(disc);
   state_ = State::Stopped;
-  continuation_.reset();
   positionMs_ = kLeadInMs;
 }
 
@@ -110,7 +109,6 @@ void VirtualDrive::RemoveDisc() {
   const std::lock_guard lock(mutex_);
   disc_.reset();
   state_ = State::Stopped;
-  continuation_.reset();
   positionMs_ = kLeadInMs;
 }
 
@@ -140,7 +138,6 @@ void VirtualDrive::FollowDiscFile(std::filesystem::path path) {
   discFileText_.clear();
   disc_.reset();
   state_ = State::Stopped;
-  continuation_.reset();
   positionMs_ = kLeadInMs;
   ReadDiscFile();
 }
@@ -184,7 +181,6 @@ void VirtualDrive::ReadDiscFile() {
   }
   disc_ = std::move(disc);
   state_ = State::Stopped;
-  continuation_.reset();
   positionMs_ = kLeadInMs;
 }
 
@@ -206,7 +202,12 @@ bool VirtualDrive::Paused() const {
 }
 
 void VirtualDrive::Advance() const {
-  if (state_ != State::Playing || !disc_) return;
+  if (state_ != State::Playing || !disc_) {
+    // A continuation lives as long as the play it was asked of: whatever ended the play (pause,
+    // stop, seek, the door, another disc) ends it too.
+    continuation_.reset();
+    return;
+  }
   const std::uint32_t end = disc_->LeadOutMs();
   const std::int64_t played = clock_->NowMs() - playStartedAt_;
   std::int64_t position = std::int64_t{playStartedFrom_} + std::max<std::int64_t>(played, 0);
@@ -278,7 +279,6 @@ MCIERROR VirtualDrive::Pause() {
   if (!HasMedium()) return MCIERR_DEVICE_NOT_READY;
   Advance();
   if (state_ == State::Playing) state_ = State::Paused;
-  continuation_.reset();
   return MCIERR_NO_ERROR;
 }
 
@@ -287,7 +287,6 @@ MCIERROR VirtualDrive::Stop() {
   if (!HasMedium()) return MCIERR_DEVICE_NOT_READY;
   Advance();
   state_ = State::Stopped;
-  continuation_.reset();
   return MCIERR_NO_ERROR;
 }
 
@@ -295,7 +294,6 @@ MCIERROR VirtualDrive::Seek(std::uint32_t positionMs) {
   const std::lock_guard lock(mutex_);
   if (!HasMedium()) return MCIERR_DEVICE_NOT_READY;
   state_ = State::Stopped;
-  continuation_.reset();
   positionMs_ = positionMs;
   return MCIERR_NO_ERROR;
 }
@@ -319,7 +317,6 @@ MCIERROR VirtualDrive::SetDoor(bool open) {
   const std::lock_guard lock(mutex_);
   doorOpen_ = open;
   state_ = State::Stopped;
-  continuation_.reset();
   if (open) positionMs_ = kLeadInMs;
   return MCIERR_NO_ERROR;
 }

@@ -17,9 +17,7 @@ class CatalogueTest : public test::DiscFixture {
  protected:
   void SetUp() override {
     DiscFixture::SetUp();
-    VirtualDisc disc = VirtualDisc::Audio({180000, 200000, 240000});
-    disc.identity = "2C1E0A03";
-    InsertDisc(disc);
+    InsertCatalogueDisc();
   }
   QByteArray FileBytes(const QString& name) {
     const std::string bytes = test::ReadFileBytes(catalogue.file(name));

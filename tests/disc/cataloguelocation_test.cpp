@@ -86,9 +86,7 @@ class ReadOnlyProgramFolderTest : public test::DiscFixture {
  protected:
   void SetUp() override {
     DiscFixture::SetUp();
-    VirtualDisc disc = VirtualDisc::Audio({180000, 200000, 240000});
-    disc.identity = "2C1E0A03";
-    InsertDisc(disc);
+    InsertCatalogueDisc();
     userFolder = user.file(QStringLiteral("sorvocdplayer/catalogue"));
     disc::TCD::SetCatalogueLocation({userFolder, catalogue.path()});
   }

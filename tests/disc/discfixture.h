@@ -29,6 +29,12 @@ class DiscFixture : public ::testing::Test {
   }
 
   void InsertDisc(drives::VirtualDisc disc) { drive->InsertDisc(std::move(disc)); }
+  // Three tracks of 3:00, 3:20 and 4:00 whose catalogue file is "2C1E0A03".
+  void InsertCatalogueDisc() {
+    drives::VirtualDisc disc = drives::VirtualDisc::Audio({180000, 200000, 240000});
+    disc.identity = "2C1E0A03";
+    InsertDisc(std::move(disc));
+  }
 
   std::shared_ptr<ScriptedDrive> drive;
   std::int32_t deviceId = -1;

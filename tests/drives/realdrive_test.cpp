@@ -108,6 +108,14 @@ class ManualSink final : public audio::AudioSink {
   std::shared_ptr<ManualOutput> out_;
 };
 
+// Waits until an output holds at least `frames` frames.
+bool WaitForWritten(ManualOutput& out, std::int64_t frames) {
+  return WaitUntil([&] {
+    const std::lock_guard lock(out.mutex);
+    return out.Written() >= frames;
+  });
+}
+
 // Three tones: 1 s of 441 Hz, 1 s of 882 Hz after a half-second gap, and 2 s of 1764 Hz.
 TestImage ThreeTones() {
   return {{{75, 441}, {75, 882, false, 38}, {150, 1764}}, "", false};
@@ -319,10 +327,7 @@ TEST_F(RealDriveTest, PositionIsWhatThOutputHasPlayedAndPauseKeepsIt) {
   auto out = Output(0);
   ASSERT_TRUE(out);
   // The output fills up to its room while nothing is heard: the position stays at the start.
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(out->mutex);
-    return out->Written() == out->room;
-  }));
+  ASSERT_TRUE(WaitForWritten(*out, out->room));
   EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u);
   {
     const std::lock_guard lock(out->mutex);
@@ -350,10 +355,7 @@ TEST_F(RealDriveTest, PositionIsWhatThOutputHasPlayedAndPauseKeepsIt) {
   ASSERT_EQ(Send(MCI_PLAY), 0u);
   ASSERT_TRUE(WaitUntil([&] { return Output(1) != nullptr; }));
   auto resumed = Output(1);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(resumed->mutex);
-    return resumed->Written() > 100;
-  }));
+  ASSERT_TRUE(WaitForWritten(*resumed, 101));
   {
     const std::lock_guard lock(resumed->mutex);
     for (std::int64_t frame = 0; frame < 100; ++frame) {
@@ -376,10 +378,7 @@ TEST_F(RealDriveTest, OneOutputOpenedAheadServesEveryPlayOfTheDiscAndClosesWitho
   ASSERT_TRUE(WaitUntil([&] { return Output(0) != nullptr; }));
   auto out = Output(0);
   ASSERT_EQ(Send(MCI_PLAY), 0u);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(out->mutex);
-    return out->Written() == out->room;
-  }));
+  ASSERT_TRUE(WaitForWritten(*out, out->room));
   {
     const std::lock_guard lock(out->mutex);
     out->played = 22050;
@@ -389,10 +388,7 @@ TEST_F(RealDriveTest, OneOutputOpenedAheadServesEveryPlayOfTheDiscAndClosesWitho
 
   // The next play goes to the same output, restarted: it counts from the frame heard last.
   ASSERT_EQ(Send(MCI_PLAY), 0u);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(out->mutex);
-    return out->Written() >= 100;
-  }));
+  ASSERT_TRUE(WaitForWritten(*out, 100));
   EXPECT_EQ(Status(MCI_STATUS_POSITION), 2500u);
   {
     const std::lock_guard lock(out->mutex);
@@ -404,10 +400,7 @@ TEST_F(RealDriveTest, OneOutputOpenedAheadServesEveryPlayOfTheDiscAndClosesWitho
   EXPECT_EQ(Status(MCI_STATUS_POSITION), 2600u);
   ASSERT_EQ(SeekTo(Status(MCI_STATUS_POSITION, 2)), 0u);
   ASSERT_EQ(Send(MCI_PLAY), 0u);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(out->mutex);
-    return out->Written() >= 100;
-  }));
+  ASSERT_TRUE(WaitForWritten(*out, 100));
   {
     const std::lock_guard lock(out->mutex);
     EXPECT_EQ(out->restarts, 2);
@@ -438,10 +431,7 @@ TEST_F(RealDriveTest, SeekEndsThePlayAndTheNextPlayStartsInTheTargetTrack) {
   ASSERT_EQ(Send(MCI_PLAY), 0u);
   ASSERT_TRUE(WaitUntil([&] { return Output(1) != nullptr; }));
   auto out = Output(1);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(out->mutex);
-    return out->Written() >= 4410;
-  }));
+  ASSERT_TRUE(WaitForWritten(*out, 4410));
   const std::lock_guard lock(out->mutex);
   EXPECT_NEAR(ToneFrequency(out->received.data(), 4410), 882, 20);
   EXPECT_EQ(out->received[2], ToneSample(882, 1));
@@ -463,10 +453,7 @@ TEST_F(RealDriveTest, AContinuationGoesOnFromTheFirstTrackWithoutABreak) {
   ASSERT_EQ(Send(MCI_PLAY), 0u);
   auto out = Output(0);
   ASSERT_TRUE(out);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(out->mutex);
-    return out->Written() == out->room;
-  }));
+  ASSERT_TRUE(WaitForWritten(*out, out->room));
   // The reader is seconds ahead of what is heard: the end of track 1 is behind it already.
   EXPECT_EQ(Continue(3000, 2000), MCIERR_NONAPPLICABLE_FUNCTION);
   ASSERT_EQ(Continue(discEnd, 2000), 0u);
@@ -475,10 +462,7 @@ TEST_F(RealDriveTest, AContinuationGoesOnFromTheFirstTrackWithoutABreak) {
     out->room = 4 * pass;
     out->changed.notify_all();
   }
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(out->mutex);
-    return out->Written() == 2 * pass;
-  }));
+  ASSERT_TRUE(WaitForWritten(*out, 2 * pass));
   {
     const std::lock_guard lock(out->mutex);
     EXPECT_EQ(out->received[(pass - 1) * 2], ToneSample(1764, 300 * 588 - 1));
@@ -525,10 +509,7 @@ TEST_F(RealDriveTest, ImagesOfEitherByteOrderPlayTheSameSound) {
     ASSERT_EQ(Send(MCI_PLAY), 0u);
     auto out = Output(0);
     ASSERT_TRUE(out);
-    ASSERT_TRUE(WaitUntil([&] {
-      const std::lock_guard lock(out->mutex);
-      return out->Written() >= 1000;
-    }));
+    ASSERT_TRUE(WaitForWritten(*out, 1000));
     const std::lock_guard lock(out->mutex);
     for (std::int64_t frame = 0; frame < 1000; ++frame) {
       ASSERT_EQ(out->received[frame * 2], ToneSample(441, frame)) << frame;
@@ -556,10 +537,7 @@ TEST_F(RealDriveTest, PregapSilenceOfACueSheetIsPutBackOnTheDisc) {
     out->room = 3 * 44100;
     out->changed.notify_all();
   }
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(out->mutex);
-    return out->Written() >= 2 * 44100;
-  }));
+  ASSERT_TRUE(WaitForWritten(*out, 2 * 44100));
   const std::lock_guard lock(out->mutex);
   EXPECT_EQ(ToneFrequency(out->received.data(), 44100), 0);
   EXPECT_EQ(out->received[44100 * 2], ToneSample(882, 0));
@@ -585,10 +563,7 @@ TEST_F(RealDriveTest, TheSheetPlaysTheFileItNamesWhateverItsCaseAndCharacters) {
   ASSERT_EQ(Send(MCI_PLAY), 0u);
   auto out = Output(0);
   ASSERT_TRUE(out);
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::lock_guard lock(out->mutex);
-    return out->Written() >= 4410;
-  }));
+  ASSERT_TRUE(WaitForWritten(*out, 4410));
   const std::lock_guard lock(out->mutex);
   EXPECT_NEAR(ToneFrequency(out->received.data(), 4410), 441, 20) << "the named file plays";
 }
