@@ -1,4 +1,5 @@
-# `cmake --install build --prefix P`: the program in P/bin, the files it looks for beside itself
+# `cmake --install build --prefix P`: the program in P/bin, its window program in
+# P/<libdir>/sorvocdplayer, the files it looks for beside itself
 # (help file, demo disc) in P/share/sorvocdplayer, and what the desktop needs to list and start
 # it: the desktop entry, the icon in the hicolor theme and the AppStream description.
 include(GNUInstallDirs)
@@ -6,6 +7,7 @@ include(GNUInstallDirs)
 set(SORVO_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS sorvocdplayer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS sorvocdplayer_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer)
 install(FILES ${CMAKE_BINARY_DIR}/sorvocdplayer.hlp
   ${CMAKE_BINARY_DIR}/demodisc.cue ${CMAKE_BINARY_DIR}/demodisc.bin
   DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer)

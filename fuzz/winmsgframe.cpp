@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/winmsgframe.h"
+#include "handover/frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace sorvo::platform::winmsg;
+  using namespace sorvo::handover;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // In two pieces, cut where the first byte says, as a stream may arrive.
   const std::size_t cut = size == 0 ? 0 : data[0] % size;

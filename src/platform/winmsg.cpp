@@ -1,201 +1,27 @@
-// The sending side: finding a window and posting to it. Plain sockets, so that a later start can
-// hand over its command line before it builds any application object or needs a display.
+// The sending side: finding a window and posting to it, in this process or through the
+// hand-over sockets of another one.
 #include "platform/winmsg.h"
 
-#include "platform/winmsgframe.h"
+#include "handover/client.h"
+#include "handover/frame.h"
+#include "handover/socketfolder.h"
 #include "platform/winmsgregistry.h"
-#include "platform/winmsgsocket.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <map>
-#include <mutex>
-#include <thread>
 
 namespace sorvo::platform {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// A listening window accepts at once; these only bound a window that hangs.
-constexpr int kConnectTimeoutMs = 1000;
-constexpr int kWriteTimeoutMs = 1000;
-constexpr auto kRetryPause = std::chrono::milliseconds(50);
-constexpr auto kLockPollPause = std::chrono::milliseconds(10);
-
-class Socket {
- public:
-  Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-int RemainingMs(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
-}
-
-bool WaitFor(int fd, short events, Clock::time_point deadline) {
-  while (true) {
-    pollfd entry{fd, events, 0};
-    const int ready = ::poll(&entry, 1, RemainingMs(deadline));
-    if (ready > 0) return (entry.revents & (events | POLLHUP | POLLERR)) != 0;
-    if (ready == 0 || errno != EINTR) return false;
-  }
-}
-
-// Connects to a window's socket; refuses a listener that runs as another user, which must
-// not learn what this user's program hands over.
-bool ConnectTo(const Socket& socket, const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (socket.fd() < 0 || path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    if (errno != EINPROGRESS && errno != EAGAIN) return false;
-    if (!WaitFor(socket.fd(), POLLOUT,
-                 Clock::now() + std::chrono::milliseconds(kConnectTimeoutMs))) {
-      return false;
-    }
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
-      return false;
-    }
-  }
-  return winmsg::PeerIsSameUser(socket.fd());
-}
-
-bool WriteAll(const Socket& socket, std::string_view bytes) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
-  while (!bytes.empty()) {
-    const ssize_t written = ::send(socket.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (!WaitFor(socket.fd(), POLLOUT, deadline)) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Waits for the receiver's answer that it took the frame in.
-bool AwaitAnswer(const Socket& socket, Clock::time_point deadline) {
-  std::string answer;
-  while (answer.find('\n') == std::string::npos && answer.size() < winmsg::kMaxAnswerBytes) {
-    char buffer[16];
-    const ssize_t got = ::recv(socket.fd(), buffer, sizeof buffer, 0);
-    if (got > 0) {
-      answer.append(buffer, static_cast<std::size_t>(got));
-    } else if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (!WaitFor(socket.fd(), POLLIN, deadline)) return false;
-    } else {
-      return false;
-    }
-  }
-  return answer == winmsg::kTakenAnswer;
-}
-
-// Writes one frame. With confirmMs the receiver's answer is awaited, and the frame is sent
-// again (on a new connection) until it is answered or the time is up: a window that has
-// too many connections open drops its oldest, which may be this one.
-bool SendFrame(const std::string& path, const std::string& frame, int confirmMs) {
-  if (path.empty() || frame.empty()) return false;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(confirmMs);
-  do {
-    const Socket socket;
-    if (ConnectTo(socket, path) && WriteAll(socket, frame)) {
-      if (confirmMs <= 0) return true;
-      if (AwaitAnswer(socket, deadline)) return true;
-    }
-    if (confirmMs <= 0) return false;
-    std::this_thread::sleep_for(kRetryPause);
-  } while (Clock::now() < deadline);
-  return false;
-}
-
-// Name locks this process holds, by the socket path they guard.
-struct HeldNames {
-  std::mutex mutex;
-  std::map<std::string, int> descriptors;
-};
-
-HeldNames& Held() {
-  static HeldNames held;
-  return held;
-}
-
-}  // namespace
-
-namespace winmsg {
-
-void ReleaseWindowName(const std::string& socketPath) {
-  HeldNames& held = Held();
-  const std::lock_guard lock(held.mutex);
-  if (const auto found = held.descriptors.find(socketPath); found != held.descriptors.end()) {
-    ::close(found->second);
-    held.descriptors.erase(found);
-  }
-}
-
-}  // namespace winmsg
-
 NameClaim ClaimWindowName(const std::string& className, const std::string& caption, int timeoutMs,
                           std::string& why) {
-  const std::string path = winmsg::SocketPath(className, caption, true, &why);
+  const std::string path = handover::SocketPath(className, caption, true, &why);
   if (path.empty()) return NameClaim::NoFolder;
-  HeldNames& held = Held();
-  const std::lock_guard lock(held.mutex);
-  if (held.descriptors.contains(path)) return NameClaim::Claimed;
-  const std::string lockFile = path + ".lock";
-  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    why = lockFile + ": " + std::strerror(errno);
-    return NameClaim::NoFolder;
-  }
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
-      const bool busy = errno == EWOULDBLOCK;
-      why = busy ? "another start of the program is still starting"
-                 : lockFile + ": " + std::strerror(errno);
-      ::close(fd);
-      return busy ? NameClaim::Busy : NameClaim::NoFolder;
-    }
-    std::this_thread::sleep_for(kLockPollPause);
-  }
-  held.descriptors.emplace(path, fd);
-  return NameClaim::Claimed;
+  return handover::ClaimWindowName(path, timeoutMs, why);
 }
 
 WindowHandle FindWindow(const std::string& className, const std::string& caption) {
   if (const std::uint64_t id = winmsg::FindLocalWindow(className, caption); id != 0) {
     return WindowHandle{id, {}};
   }
-  std::string path = winmsg::SocketPath(className, caption, false);
-  if (path.empty()) return {};
-  // A socket file alone may be the leftover of a crashed process: only a listener counts.
-  const Socket probe;
-  if (!ConnectTo(probe, path)) return {};
+  std::string path = handover::SocketPath(className, caption, false);
+  if (!handover::IsListening(path)) return {};
   return WindowHandle{0, std::move(path)};
 }
 
@@ -211,8 +37,9 @@ bool SendMessageTimeout(const WindowHandle& window, UINT msg, WPARAM wParam, LPA
     return winmsg::WithWindow(
         window.localId, [&](MessageWindow& target) { target.QueueMessage(msg, wParam, lParam); });
   }
-  return SendFrame(window.socketPath, winmsg::EncodeFrame(winmsg::PostFrame{*name, wParam, lParam}),
-                   timeoutMs);
+  return handover::SendFrame(window.socketPath,
+                             handover::EncodeFrame(handover::PostFrame{*name, wParam, lParam}),
+                             timeoutMs);
 }
 
 bool SetForegroundWindow(const WindowHandle& window, int timeoutMs) {
@@ -220,7 +47,8 @@ bool SetForegroundWindow(const WindowHandle& window, int timeoutMs) {
     return winmsg::WithWindow(window.localId,
                               [](MessageWindow& target) { target.QueueBringToFront(); });
   }
-  return SendFrame(window.socketPath, winmsg::EncodeFrame(winmsg::FrontFrame{}), timeoutMs);
+  return handover::SendFrame(window.socketPath, handover::EncodeFrame(handover::FrontFrame{}),
+                             timeoutMs);
 }
 
 }  // namespace sorvo::platform

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "handover/client.h"
+
 class QLocalServer;
 
 namespace sorvo::platform {
@@ -109,11 +111,7 @@ bool SetForegroundWindow(const WindowHandle& window, int timeoutMs = 0);
 // another process holds it (a start still building its window) the claim waits up to
 // timeoutMs. The name stays claimed until this process's MessageWindow of that name listens, or
 // the process ends. Otherwise why says what stood in the way.
-enum class NameClaim {
-  Claimed,   // this process may become the window
-  Busy,      // another process held the name all the time
-  NoFolder,  // no safe folder: windows of this name cannot be reached from other processes
-};
+using handover::NameClaim;
 NameClaim ClaimWindowName(const std::string& className, const std::string& caption, int timeoutMs,
                           std::string& why);
 

@@ -1,6 +1,6 @@
 #include "platform/winmsgregistry.h"
 
-#include "platform/winmsgframe.h"
+#include "handover/frame.h"
 
 #include <map>
 #include <mutex>
@@ -39,7 +39,7 @@ WindowTable& Windows() {
 
 UINT RegisterWindowMessage(const std::string& name) {
   // Only names that can also cross to another process are taken.
-  if (!winmsg::IsTransportableName(name)) return 0;
+  if (!handover::IsTransportableName(name)) return 0;
   MessageTable& table = Messages();
   const std::lock_guard lock(table.mutex);
   if (const auto found = table.numbers.find(name); found != table.numbers.end()) {

@@ -20,7 +20,4 @@ bool WithWindow(std::uint64_t localId, const std::function<void(MessageWindow&)>
 // The id of a live window of that class and caption, 0 when there is none.
 std::uint64_t FindLocalWindow(const std::string& className, const std::string& caption);
 
-// Lets go of a name this process claimed (ClaimWindowName), once its window listens.
-void ReleaseWindowName(const std::string& socketPath);
-
 }  // namespace sorvo::platform::winmsg

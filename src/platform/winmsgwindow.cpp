@@ -1,9 +1,11 @@
 // The receiving side: a MessageWindow's socket, its connections and the queued delivery.
 #include "diag/diagnostics.h"
 #include "platform/winmsg.h"
-#include "platform/winmsgframe.h"
+
+#include "handover/client.h"
+#include "handover/frame.h"
+#include "handover/socketfolder.h"
 #include "platform/winmsgregistry.h"
-#include "platform/winmsgsocket.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -84,16 +86,16 @@ class PeerConnection : public QObject {
       return;
     }
     reader_.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                 [this](const winmsg::Frame& frame) { Dispatch(frame); });
+                 [this](const handover::Frame& frame) { Dispatch(frame); });
   }
 
-  void Dispatch(const winmsg::Frame& frame) {
-    if (std::holds_alternative<winmsg::FrontFrame>(frame)) {
+  void Dispatch(const handover::Frame& frame) {
+    if (std::holds_alternative<handover::FrontFrame>(frame)) {
       window_.QueueBringToFront();
       Answer();
       return;
     }
-    const auto& post = std::get<winmsg::PostFrame>(frame);
+    const auto& post = std::get<handover::PostFrame>(frame);
     // A name this process never registered is not a message it knows how to handle.
     if (const std::optional<UINT> msg = winmsg::FindRegisteredMessage(post.name)) {
       window_.QueueMessage(*msg, post.wParam, post.lParam);
@@ -104,7 +106,7 @@ class PeerConnection : public QObject {
   // Tells a sender that waits that its frame was taken in; a sender that did not wait has
   // closed, and the answer goes nowhere.
   void Answer() {
-    socket_->write(winmsg::kTakenAnswer.data(), qint64(winmsg::kTakenAnswer.size()));
+    socket_->write(handover::kTakenAnswer.data(), qint64(handover::kTakenAnswer.size()));
     socket_->flush();
   }
 
@@ -117,7 +119,7 @@ class PeerConnection : public QObject {
   QLocalSocket* const socket_;
   MessageWindow& window_;
   std::function<void()> onEnd_;
-  winmsg::FrameReader reader_;
+  handover::FrameReader reader_;
   qint64 received_ = 0;
   bool closed_ = false;
 };
@@ -148,7 +150,7 @@ QString MessageWindow::SocketPath() const {
 
 void MessageWindow::Listen() {
   std::string whyNone;
-  const std::string socketPath = winmsg::SocketPath(className_, caption_, true, &whyNone);
+  const std::string socketPath = handover::SocketPath(className_, caption_, true, &whyNone);
   const QString path = QString::fromStdString(socketPath);
   if (path.isEmpty()) {
     diag::Report(diag::Severity::Warning, "later starts cannot reach this window: " + whyNone);
@@ -170,12 +172,12 @@ void MessageWindow::Listen() {
   server_ = server;
   connect(server_, &QLocalServer::newConnection, this, &MessageWindow::AcceptConnections);
   // Later starts that waited for this process to claim the name can find the window now.
-  winmsg::ReleaseWindowName(socketPath);
+  handover::ReleaseWindowName(socketPath);
 }
 
 void MessageWindow::AcceptConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (!winmsg::PeerIsSameUser(socket->socketDescriptor())) {
+    if (!handover::PeerIsSameUser(static_cast<int>(socket->socketDescriptor()))) {
       socket->abort();
       socket->deleteLater();
       continue;

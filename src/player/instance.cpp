@@ -1,9 +1,12 @@
 // One running instance: a later start hands its command line to the running one through two
 // registered messages and ends.
 #include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "diag/diagnostics.h"
+#include "handover/commandline.h"
 #include "player/mainf.h"
 #include "ui/mainf_controls.h"
 
@@ -14,8 +17,8 @@ platform::UINT UM_PlayDrive = 0;
 
 void RegisterPlayerMessages() {
   if (UM_SetTrack != 0) return;
-  UM_SetTrack = platform::RegisterWindowMessage("UM_SorvoCDPlayer_SetTrack");
-  UM_PlayDrive = platform::RegisterWindowMessage("UM_SorvoCDPlayer_PlayDrive");
+  UM_SetTrack = platform::RegisterWindowMessage(std::string(handover::kSetTrackMessage));
+  UM_PlayDrive = platform::RegisterWindowMessage(std::string(handover::kPlayDriveMessage));
 }
 
 namespace {
@@ -30,30 +33,11 @@ constexpr int kHandOverTimeoutMs = 5000;
 bool SendCommandLine(const platform::WindowHandle& window, const QString& aSwitch,
                      const QString& path) {
   RegisterPlayerMessages();
-  const QString command = aSwitch.toUpper();
-  if (command == QStringLiteral("/DRIVE")) {
-    if (path.isEmpty()) return true;  // no drive letter to pass on
-    return platform::SendMessageTimeout(window, UM_PlayDrive, 0,
-                                        100 * static_cast<platform::LPARAM>(path[0].unicode()),
-                                        kHandOverTimeoutMs);
-  }
-  if (command != QStringLiteral("/PLAY") && command != QStringLiteral("/GOTO")) return true;
-
-  // The track number is the two characters in front of a four-character extension ("05" in
-  // D:\Track05.cda). A path too short to hold them has no number.
-  const qsizetype first = path.size() - 6;
-  const QString digits =
-      first >= 0 ? path.mid(first, 2) : path.mid(0, std::max<qsizetype>(0, path.size() - 4));
-  const bool isNumber = digits.size() == 2 && digits[0].isDigit() && digits[1].isDigit() &&
-                        digits[0].unicode() < 128 && digits[1].unicode() < 128;
-  if (!isNumber || path.isEmpty()) {
-    throw std::invalid_argument(
-        QStringLiteral("'%1' не является целым числом").arg(digits).toStdString());
-  }
-  const platform::LPARAM track = digits.toInt();
-  return platform::SendMessageTimeout(
-      window, UM_SetTrack, command == QStringLiteral("/PLAY") ? 1 : 0,
-      track + 100 * static_cast<platform::LPARAM>(path[0].unicode()), kHandOverTimeoutMs);
+  const std::optional<handover::PostFrame> message =
+      handover::CommandLineMessage(aSwitch.toUpper().toStdU16String(), path.toStdU16String());
+  if (!message) return true;
+  return platform::SendMessageTimeout(window, platform::RegisterWindowMessage(message->name),
+                                      message->wParam, message->lParam, kHandOverTimeoutMs);
 }
 
 bool IsFirstInstance(const QStringList& arguments) {

@@ -10,13 +10,15 @@
 #include <QToolBar>
 
 #include "controls/sorvoslider.h"
+#include "handover/commandline.h"
 #include "ui/clicklabel.h"
 #include "ui/statusbar.h"
 
 namespace sorvo::ui {
 
-inline const QString kMainWindowCaption = QStringLiteral("Проигрыватель компакт-дисков");
-inline const QString kMainWindowClassName = QStringLiteral("TMainF");
+// Other starts of the program find the main window by these names.
+inline const QString kMainWindowCaption = QString::fromUtf8(handover::kPlayerWindowCaption);
+inline const QString kMainWindowClassName = QString::fromUtf8(handover::kPlayerWindowClass);
 
 struct TMainFControls {
   // Actions.

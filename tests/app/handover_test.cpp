@@ -18,10 +18,10 @@
 #include <cstring>
 #include <memory>
 
+#include "handover/socketfolder.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/winmsg.h"
-#include "platform/winmsgsocket.h"
 #include "support/silentlistener.h"
 #include "support/tempdir.h"
 #include "ui/mainf_controls.h"
@@ -210,6 +210,26 @@ TEST_F(HandOverTest, ALaterStartsCommandLineDrivesTheRunningInstance) {
   // In the letter case the shell registration writes; the device plays, so it goes on playing.
   ExpectHandedOver({QStringLiteral("/goto"), QStringLiteral("D:\\Track03.cda")});
   EXPECT_TRUE(AwaitNowPlaying(QStringLiteral("Дорожка №3")).contains(QStringLiteral("Дорожка №3")));
+
+  // A command line beyond ASCII is read by the window program, which hands it over the same way.
+  ExpectHandedOver({QStringLiteral("/PLAY"), QStringLiteral("D:\\Дорожка01.cda")});
+  EXPECT_TRUE(AwaitNowPlaying(QStringLiteral("Дорожка №1")).contains(QStringLiteral("Дорожка №1")));
+}
+
+TEST_F(HandOverTest, TheProgramsEntryLoadsNoGuiLibraries) {
+  // The dynamic loader lists what the program needs before it runs; a later start that hands
+  // over loads nothing else.
+  QProcess trace;
+  QProcessEnvironment traced = environment;
+  traced.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+  trace.setProcessEnvironment(traced);
+  trace.start(program, {});
+  ASSERT_TRUE(trace.waitForFinished(10000));
+  const QByteArray libraries = trace.readAllStandardOutput();
+  ASSERT_TRUE(libraries.contains("libc.so")) << libraries.toStdString();
+  for (const char* library : {"libQt6", "libasound", "libcdio", "libdbus"}) {
+    EXPECT_FALSE(libraries.contains(library)) << library << " in\n" << libraries.toStdString();
+  }
 }
 
 TEST_F(HandOverTest, ALaterStartWithoutCommandLineOnlyBringsTheInstanceForward) {
@@ -265,8 +285,8 @@ TEST_F(HandOverTest, StartsAtTheSameMomentLeaveOneInstance) {
 
 TEST_F(HandOverTest, ALaterStartWhoseMessageIsNotTakenInSaysSoAndFails) {
   // A window that accepts connections and never answers, as a hung instance would.
-  const std::string path = platform::winmsg::SocketPath(ui::kMainWindowClassName.toStdString(),
-                                                        ui::kMainWindowCaption.toStdString(), true);
+  const std::string path = handover::SocketPath(ui::kMainWindowClassName.toStdString(),
+                                                ui::kMainWindowCaption.toStdString(), true);
   ASSERT_FALSE(path.empty());
   const int fd = test::SilentListener(path);
   ASSERT_GE(fd, 0);

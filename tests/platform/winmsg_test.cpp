@@ -1,8 +1,8 @@
 // Registered window messages: the frame format, the message numbers, and message windows
 // reached from this process, from a second process and from misbehaving peers.
 #include "platform/winmsg.h"
-#include "platform/winmsgframe.h"
-#include "platform/winmsgsocket.h"
+#include "handover/frame.h"
+#include "handover/socketfolder.h"
 #include "support/silentlistener.h"
 #include "support/tempdir.h"
 
@@ -33,84 +33,14 @@
 namespace sorvo::platform {
 namespace {
 
-using winmsg::Frame;
-using winmsg::FrontFrame;
-using winmsg::PostFrame;
+using handover::Frame;
+using handover::FrontFrame;
+using handover::PostFrame;
 
 const std::string kClass = "TMainF";
 const std::string kCaption = "Проигрыватель компакт-дисков";
 const std::string kSetTrack = "UM_SorvoCDPlayer_SetTrack";
 const std::string kPlayDrive = "UM_SorvoCDPlayer_PlayDrive";
-
-// ---------------------------------------------------------------------------------------------
-// Frame format
-
-TEST(WinMsgFrame, ParsesWellFormedFramesAndRejectsEverythingElse) {
-  const std::string tooLongName(129, 'N');
-  const struct {
-    std::string line;
-    std::optional<Frame> expected;
-  } cases[] = {
-      {"POST UM_SorvoCDPlayer_SetTrack 1 6805", PostFrame{kSetTrack, 1, 6805}},
-      {"POST Name 18446744073709551615 -9223372036854775808",
-       PostFrame{"Name", UINTPTR_MAX, INTPTR_MIN}},
-      {"FRONT", FrontFrame{}},
-      {"", std::nullopt},
-      {"front", std::nullopt},
-      {"FRONT ", std::nullopt},
-      {"POST", std::nullopt},
-      {"POST Name 1", std::nullopt},
-      {"POST Name 1 2 3", std::nullopt},
-      {"POST  Name 1 2", std::nullopt},
-      {"POST Name 1 2 ", std::nullopt},
-      {"POST Name x 2", std::nullopt},
-      {"POST Name 1 2x", std::nullopt},
-      {"POST Name -1 2", std::nullopt},
-      {"POST Name +1 2", std::nullopt},
-      {"POST Name 18446744073709551616 0", std::nullopt},
-      {"POST Name 0 9223372036854775808", std::nullopt},
-      {"POST Na\tme 1 2", std::nullopt},
-      {"POST " + tooLongName + " 1 2", std::nullopt},
-      {std::string("POST Na\0me 1 2", 14), std::nullopt},
-      {"GET Name 1 2", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(winmsg::ParseFrame(c.line), c.expected) << "line: " << c.line;
-  }
-}
-
-TEST(WinMsgFrame, EncodesFramesThatParseBack) {
-  const Frame frames[] = {PostFrame{kPlayDrive, 0, 6900}, PostFrame{"X", UINTPTR_MAX, INTPTR_MIN},
-                          FrontFrame{}};
-  for (const Frame& frame : frames) {
-    const std::string bytes = winmsg::EncodeFrame(frame);
-    ASSERT_FALSE(bytes.empty());
-    EXPECT_LE(bytes.size(), winmsg::kMaxFrameBytes);
-    ASSERT_EQ(bytes.back(), '\n');
-    EXPECT_EQ(winmsg::ParseFrame(std::string_view(bytes).substr(0, bytes.size() - 1)), frame);
-  }
-  EXPECT_EQ(winmsg::EncodeFrame(PostFrame{"two words", 0, 0}), "");
-  EXPECT_EQ(winmsg::EncodeFrame(PostFrame{"", 0, 0}), "");
-}
-
-TEST(WinMsgFrame, ReaderJoinsSplitFramesAndSkipsBadOnes) {
-  winmsg::FrameReader reader;
-  std::vector<Frame> frames;
-  const auto collect = [&](const Frame& frame) { frames.push_back(frame); };
-  const std::string oversized = "POST " + std::string(300, 'A') + " 1 2\n";
-
-  std::size_t dropped = reader.Feed("POST UM_Sorvo", collect);
-  dropped += reader.Feed("CDPlayer_SetTrack 0 68", collect);
-  EXPECT_TRUE(frames.empty());
-  dropped += reader.Feed("03\ngarbage\n", collect);
-  // An over-long line fed in pieces, with the next good frame in its last piece.
-  dropped += reader.Feed(oversized.substr(0, 200), collect);
-  dropped += reader.Feed(oversized.substr(200) + "FRONT\n", collect);
-  dropped += reader.Feed("POST Name 1 2", collect);  // no line end yet: not a frame
-
-  EXPECT_EQ(frames, (std::vector<Frame>{PostFrame{kSetTrack, 0, 6803}, FrontFrame{}}));
-  EXPECT_EQ(dropped, 2u);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Registered message numbers
@@ -360,7 +290,7 @@ void MakeStaleSocket(const std::string& path) {
 }
 
 TEST_F(WinMsgWindow, SocketLeftByACrashedInstanceDoesNotStopANewOne) {
-  const std::string path = winmsg::SocketPath(kClass, kCaption, false);
+  const std::string path = handover::SocketPath(kClass, kCaption, false);
   ASSERT_FALSE(path.empty());
   MakeStaleSocket(path);
   ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
@@ -453,7 +383,7 @@ TEST_F(WinMsgWindow, PeerOfAnotherUserIsRefused) {
   ASSERT_EQ(::chmod(runtime_.path().toUtf8().constData(), 0755), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
 
-  const std::string frame = winmsg::EncodeFrame(PostFrame{kSetTrack, 1, 666});
+  const std::string frame = handover::EncodeFrame(PostFrame{kSetTrack, 1, 666});
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -505,7 +435,8 @@ TEST_F(WinMsgWindow, IdleConnectionsNeverKeepAWaitingSenderOut) {
 TEST_F(WinMsgWindow, ASenderKnowsWhenItsMessageWasNotTakenIn) {
   // A listener that accepts connections and never reads or answers, as a hung window would.
   const std::string path =
-      runtime_.file(QString::fromStdString(winmsg::SocketFileName(kClass, kCaption))).toStdString();
+      runtime_.file(QString::fromStdString(handover::SocketFileName(kClass, kCaption)))
+          .toStdString();
   const int fd = test::SilentListener(path);
   ASSERT_GE(fd, 0);
   QProcess helper;

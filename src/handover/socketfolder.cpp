@@ -1,18 +1,19 @@
-#include "platform/winmsgsocket.h"
+#include "handover/socketfolder.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
-#include <QDir>
+#include "handover/sha256.h"
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
-namespace sorvo::platform::winmsg {
+namespace sorvo::handover {
 
 namespace {
 
@@ -24,21 +25,26 @@ constexpr std::size_t kMaxSocketPath = 107;
 // "sorvo-window-", the class part, '-', the hash and ".sock" at their longest.
 constexpr std::size_t kSocketFileNameLength = 13 + kMaxClassPart + 1 + kHashHexDigits + 5;
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
 bool IsOwnDirectory(const struct stat& info) {
   return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
 
 std::string RuntimeFolder(std::string& problem) {
-  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-  if (runtime.isEmpty() || !runtime.startsWith('/')) return {};
+  const std::string runtime = Environment("XDG_RUNTIME_DIR");
+  if (runtime.empty() || runtime.front() != '/') return {};
   struct stat info {};
-  if (::stat(runtime.constData(), &info) != 0 || !IsOwnDirectory(info) ||
+  if (::stat(runtime.c_str(), &info) != 0 || !IsOwnDirectory(info) ||
       (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    problem += "XDG_RUNTIME_DIR (" + runtime.toStdString() +
+    problem += "XDG_RUNTIME_DIR (" + runtime +
                ") is not a folder of this user that only this user may write; ";
     return {};
   }
-  return runtime.toStdString();
+  return runtime;
 }
 
 // A private folder of this user at path: made when missing (with create), never a link, owned by
@@ -68,19 +74,48 @@ std::string PrivateFolder(const std::string& path, bool create, std::string& pro
   return path;
 }
 
+// The temp directory with links resolved, so that every start names the same folder.
+std::string TempDirectory() {
+  std::string temp = Environment("TMPDIR");
+  if (temp.empty()) temp = "/tmp";
+  char resolved[PATH_MAX];
+  if (::realpath(temp.c_str(), resolved) != nullptr) return resolved;
+  return temp;
+}
+
 std::string TempFolder(bool create, std::string& problem) {
-  return PrivateFolder(QDir::tempPath().toStdString() + "/sorvo-windows-" +
-                           std::to_string(static_cast<unsigned long>(::getuid())),
-                       create, problem);
+  return PrivateFolder(
+      TempDirectory() + "/sorvo-windows-" + std::to_string(static_cast<unsigned long>(::getuid())),
+      create, problem);
+}
+
+std::string HomeDirectory() {
+  std::string home = Environment("HOME");
+  if (home.empty()) {
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr) {
+      home = entry->pw_dir;
+    }
+  }
+  return home.empty() ? std::string("/") : home;
+}
+
+// Makes the folder and the folders above it that are missing.
+void MakePath(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    ::mkdir(path.substr(0, slash).c_str(), 0700);
+  }
+  ::mkdir(path.c_str(), 0700);
 }
 
 // In the user's own cache folder, where no other user can plant anything first.
 std::string HomeFolder(bool create, std::string& problem) {
-  QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-  if (cache.isEmpty() || QDir::isRelativePath(cache)) cache = QDir::homePath() + "/.cache";
-  const std::string path = cache.toStdString() + "/sorvo";
+  std::string cache = Environment("XDG_CACHE_HOME");
+  if (cache.empty() || cache.front() != '/') cache = HomeDirectory() + "/.cache";
+  const std::string path = cache + "/sorvo";
   if (path.size() + 1 + kSocketFileNameLength > kMaxSocketPath) return {};
-  if (create) QDir().mkpath(cache);
+  if (create) MakePath(cache);
   return PrivateFolder(path, create, problem);
 }
 
@@ -112,12 +147,11 @@ std::string SocketFileName(const std::string& className, const std::string& capt
       ++kept;
     }
   }
-  QByteArray identity = QByteArray::fromStdString(className);
-  identity.append('\0');
-  identity.append(QByteArray::fromStdString(caption));
-  const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex();
+  std::string identity = className;
+  identity += '\0';
+  identity += caption;
   name += '-';
-  name += hash.left(kHashHexDigits).toStdString();
+  name += Sha256Hex(identity).substr(0, kHashHexDigits);
   name += ".sock";
   return name;
 }
@@ -129,20 +163,21 @@ std::string SocketPath(const std::string& className, const std::string& caption,
   return folder + '/' + SocketFileName(className, caption);
 }
 
-bool PeerIsSameUser(qintptr socketDescriptor) {
+bool PeerIsSameUser(int socketDescriptor) {
   if (socketDescriptor < 0) return false;
-  const int fd = static_cast<int>(socketDescriptor);
 #if defined(SO_PEERCRED)
   struct ucred credentials {};
   socklen_t size = sizeof credentials;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
+  if (::getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+    return false;
+  }
   return credentials.uid == ::getuid();
 #else
   uid_t uid = 0;
   gid_t gid = 0;
-  if (::getpeereid(fd, &uid, &gid) != 0) return false;
+  if (::getpeereid(socketDescriptor, &uid, &gid) != 0) return false;
   return uid == ::getuid();
 #endif
 }
 
-}  // namespace sorvo::platform::winmsg
+}  // namespace sorvo::handover

@@ -1,11 +1,11 @@
-#include "platform/winmsgframe.h"
+#include "handover/frame.h"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 #include <vector>
 
-namespace sorvo::platform::winmsg {
+namespace sorvo::handover {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::size_t FrameReader::Feed(std::string_view bytes,
   return dropped;
 }
 
-}  // namespace sorvo::platform::winmsg
+}  // namespace sorvo::handover

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <variant>
 
-namespace sorvo::platform::winmsg {
+namespace sorvo::handover {
 
 inline constexpr std::size_t kMaxFrameBytes = 256;
 
@@ -59,4 +59,4 @@ class FrameReader {
   bool skipping_ = false;  // inside an over-long line, waiting for its end
 };
 
-}  // namespace sorvo::platform::winmsg
+}  // namespace sorvo::handover

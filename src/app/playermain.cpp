@@ -1,13 +1,22 @@
-// The program entry: one running instance, its main window, its message loop.
+// The window program: one running instance, its main window, its message loop. The program's
+// entry loads it for a first start, and for a later start whose command line it leaves to it.
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 
+#include "app/launch.h"
 #include "diag/diagnostics.h"
+#include "handover/client.h"
+#include "handover/commandline.h"
+#include "handover/socketfolder.h"
 #include "mpris/mprisservice.h"
 #include "platform/application.h"
 #include "platform/quitsignals.h"
@@ -31,10 +40,31 @@ bool HasDisplay() {
   return false;
 }
 
+// A claim on the main window's name that the entry took stays held until the window listens.
+void AdoptNameClaim(int descriptor) {
+  if (descriptor < 0) return;
+  const std::string path =
+      sorvo::handover::SocketPath(std::string(sorvo::handover::kPlayerWindowClass),
+                                  std::string(sorvo::handover::kPlayerWindowCaption), true);
+  if (path.empty()) {
+    ::close(descriptor);
+    return;
+  }
+  sorvo::handover::AdoptWindowNameClaim(path, descriptor);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, char** argv,
+                                                                      const SorvoLaunch* launch) {
   using namespace sorvo;
+  if (launch != nullptr && launch->startError != nullptr) {
+    // The entry reported it already; only the box is left to show.
+    const platform::Application application(argc, argv);
+    platform::HandleException(std::runtime_error(launch->startError));
+    return 1;
+  }
+  if (launch != nullptr) AdoptNameClaim(launch->nameClaim);
   // The two messages are known before anything else runs.
   player::RegisterPlayerMessages();
   // What the desktop passes for an audio CD (a cdda:// address, a device path) names a drive.

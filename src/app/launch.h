@@ -1,0 +1,20 @@
+#pragma once
+// Between the program's small entry (launcher.cpp) and the window program it loads only when it
+// needs it (playermain.cpp), built as a loadable module beside the program.
+
+// The entry of the window program, found in the module by this name.
+#define SORVO_PLAYER_MAIN_SYMBOL "SorvoPlayerMain"
+
+extern "C" {
+
+struct SorvoLaunch {
+  // The descriptor of the claim on the main window's name that the entry holds (see
+  // handover::ClaimWindowName), or -1: the window program keeps it until its window listens.
+  int nameClaim;
+  // Not null: the start failed with this text (UTF-8), already reported on standard error;
+  // the window program only shows it in a message box and ends with exit code 1.
+  const char* startError;
+};
+
+using SorvoPlayerMainFunction = int (*)(int argc, char** argv, const SorvoLaunch* launch);
+}

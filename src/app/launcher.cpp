@@ -1,0 +1,134 @@
+// The program's entry. A later start hands the running player its command line and ends; that is
+// all a script, a desktop shortcut or a device rule starts it for, and it needs no window. So
+// this entry loads nothing but the C++ runtime: the window program (Qt, sound and disc
+// libraries) is a module beside the program, loaded into this process only for a first start and
+// for command lines that only it can read.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/launch.h"
+#include "diag/diagnostics.h"
+#include "handover/client.h"
+#include "handover/commandline.h"
+#include "handover/frame.h"
+#include "handover/socketfolder.h"
+
+namespace {
+
+using namespace sorvo;
+
+// How long a later start waits for a start in progress to build its window, and for the running
+// instance to take a message in.
+constexpr int kClaimTimeoutMs = 10000;
+constexpr int kHandOverTimeoutMs = 5000;
+
+// The window program's module: beside the program in a build folder, in
+// <prefix>/<libdir>/sorvocdplayer when the program is installed in <prefix>/bin.
+constexpr std::string_view kModuleName = SORVO_WINDOW_MODULE;
+constexpr std::string_view kInstalledModuleFolder = SORVO_INSTALLED_MODULE_FOLDER;
+
+std::string ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (size <= 0) return ".";
+  const std::string program(path, static_cast<std::size_t>(size));
+  const std::size_t slash = program.rfind('/');
+  return slash == std::string::npos ? std::string(".") : program.substr(0, slash);
+}
+
+int RunWindowProgram(int argc, char** argv, const SorvoLaunch& launch) {
+  const std::string folder = ProgramFolder();
+  const std::string candidates[] = {
+      folder + '/' + std::string(kModuleName),
+      folder + '/' + std::string(kInstalledModuleFolder) + '/' + std::string(kModuleName)};
+  std::string why = "not found beside the program nor in " + candidates[1];
+  for (const std::string& candidate : candidates) {
+    if (::access(candidate.c_str(), F_OK) != 0) continue;
+    void* module = ::dlopen(candidate.c_str(), RTLD_LAZY | RTLD_GLOBAL);
+    void* entry = module != nullptr ? ::dlsym(module, SORVO_PLAYER_MAIN_SYMBOL) : nullptr;
+    if (entry != nullptr)
+      return reinterpret_cast<SorvoPlayerMainFunction>(entry)(argc, argv, &launch);
+    const char* error = ::dlerror();
+    why = error != nullptr ? error : candidate;
+    break;
+  }
+  diag::Report(diag::Severity::Error,
+               "the window program " + std::string(kModuleName) + " cannot be loaded: " + why);
+  return 1;
+}
+
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// A start that failed says why on standard error and, where there is a display, in a box.
+int Fail(int argc, char** argv, const std::string& why) {
+  diag::Report(diag::Severity::Error, why);
+  if (!HasDisplay()) return 1;
+  RunWindowProgram(argc, argv, SorvoLaunch{-1, why.c_str()});
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::optional<handover::PlainHandOver> plain;
+  // A track number that is none is an error only for a running player: a first start says so
+  // from its own window.
+  std::optional<std::string> commandLineError;
+  try {
+    plain = handover::ReadPlainCommandLine(arguments);
+  } catch (const std::invalid_argument& error) {
+    commandLineError = error.what();
+    plain.emplace();
+  }
+  if (!plain) return RunWindowProgram(argc, argv, SorvoLaunch{-1, nullptr});
+
+  const std::string path = handover::SocketPath(std::string(handover::kPlayerWindowClass),
+                                                std::string(handover::kPlayerWindowCaption), true);
+  // Without a safe folder the window program says why and runs on its own.
+  if (path.empty()) return RunWindowProgram(argc, argv, SorvoLaunch{-1, nullptr});
+
+  // Claimed before looking, so that of two starts at the same moment the later one waits until
+  // the first one's window listens, and finds it.
+  std::string why;
+  const handover::NameClaim claim = handover::ClaimWindowName(path, kClaimTimeoutMs, why);
+  if (!handover::IsListening(path)) {
+    if (claim == handover::NameClaim::Busy) {
+      return Fail(argc, argv, "Sorvo CD-Player уже запускается и не отвечает (" + why + ")");
+    }
+    // The first start: the window program keeps the claim until its window listens.
+    const int descriptor =
+        claim == handover::NameClaim::Claimed ? handover::TakeWindowNameClaim(path) : -1;
+    return RunWindowProgram(argc, argv, SorvoLaunch{descriptor, nullptr});
+  }
+
+  if (commandLineError) return Fail(argc, argv, *commandLineError);
+  bool delivered = true;
+  if (plain->message) {
+    delivered =
+        handover::SendFrame(path, handover::EncodeFrame(*plain->message), kHandOverTimeoutMs);
+  }
+  delivered = handover::SendFrame(path, handover::EncodeFrame(handover::FrontFrame{}),
+                                  kHandOverTimeoutMs) &&
+              delivered;
+  if (!delivered) {
+    return Fail(
+        argc, argv,
+        "Запущенная программа Sorvo CD-Player не приняла командную строку: она не ответила");
+  }
+  return 0;
+}

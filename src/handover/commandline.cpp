@@ -1,0 +1,114 @@
+#include "handover/commandline.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace sorvo::handover {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 text as UTF-8 for a message; a lone surrogate becomes U+FFFD.
+std::string Utf8Of(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      AppendUtf8(out, high || low ? kReplacement : char32_t{unit});
+    }
+  }
+  return out;
+}
+
+bool IsAsciiDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
+bool IsAscii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::u16string Widened(std::string_view ascii) {
+  return {ascii.begin(), ascii.end()};
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace
+
+std::optional<PostFrame> CommandLineMessage(std::u16string_view upperSwitch,
+                                            std::u16string_view path) {
+  if (upperSwitch == u"/DRIVE") {
+    if (path.empty()) return std::nullopt;  // no drive letter to pass on
+    return PostFrame{std::string(kPlayDriveMessage), 0, 100 * static_cast<std::intptr_t>(path[0])};
+  }
+  if (upperSwitch != u"/PLAY" && upperSwitch != u"/GOTO") return std::nullopt;
+
+  // The track number is the two characters in front of a four-character extension ("05" in
+  // D:\Track05.cda). A path too short to hold them has no number.
+  const std::u16string_view digits = path.size() >= 6
+                                         ? path.substr(path.size() - 6, 2)
+                                         : path.substr(0, path.size() >= 4 ? path.size() - 4 : 0);
+  const bool isNumber = digits.size() == 2 && IsAsciiDigit(digits[0]) && IsAsciiDigit(digits[1]);
+  if (!isNumber || path.empty()) {
+    throw std::invalid_argument("'" + Utf8Of(digits) + "' не является целым числом");
+  }
+  const std::intptr_t track = (digits[0] - u'0') * 10 + (digits[1] - u'0');
+  return PostFrame{std::string(kSetTrackMessage), upperSwitch == u"/PLAY" ? 1u : 0u,
+                   track + 100 * static_cast<std::intptr_t>(path[0])};
+}
+
+std::optional<PlainHandOver> ReadPlainCommandLine(const std::vector<std::string_view>& arguments) {
+  if (arguments.empty()) return PlainHandOver{};
+  // A lone argument may be a desktop address or a device path (cdda://sr0, /dev/sr0) that the
+  // player turns into its drive.
+  if (arguments.size() == 1) return std::nullopt;
+  const std::string_view aSwitch = arguments[arguments.size() - 2];
+  const std::string_view path = arguments.back();
+  // Upper case and character positions beyond ASCII are the player's to work out.
+  if (!IsAscii(aSwitch) || !IsAscii(path)) return std::nullopt;
+  const std::string upperSwitch = UpperAscii(aSwitch);
+  // After /DRIVE only a drive letter ("E:", "E:\") is plain; an address or a path names a device.
+  if (upperSwitch == "/DRIVE" && !path.empty() &&
+      !(path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':')) {
+    return std::nullopt;
+  }
+  return PlainHandOver{CommandLineMessage(Widened(upperSwitch), Widened(path))};
+}
+
+}  // namespace sorvo::handover

@@ -1,0 +1,86 @@
+// The frames a later start sends to the running window, as the window reads them.
+#include "handover/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sorvo::handover {
+namespace {
+
+const std::string kSetTrack = "UM_SorvoCDPlayer_SetTrack";
+const std::string kPlayDrive = "UM_SorvoCDPlayer_PlayDrive";
+
+TEST(HandOverFrame, ParsesWellFormedFramesAndRejectsEverythingElse) {
+  const std::string tooLongName(129, 'N');
+  const struct {
+    std::string line;
+    std::optional<Frame> expected;
+  } cases[] = {
+      {"POST UM_SorvoCDPlayer_SetTrack 1 6805", PostFrame{kSetTrack, 1, 6805}},
+      {"POST Name 18446744073709551615 -9223372036854775808",
+       PostFrame{"Name", UINTPTR_MAX, INTPTR_MIN}},
+      {"FRONT", FrontFrame{}},
+      {"", std::nullopt},
+      {"front", std::nullopt},
+      {"FRONT ", std::nullopt},
+      {"POST", std::nullopt},
+      {"POST Name 1", std::nullopt},
+      {"POST Name 1 2 3", std::nullopt},
+      {"POST  Name 1 2", std::nullopt},
+      {"POST Name 1 2 ", std::nullopt},
+      {"POST Name x 2", std::nullopt},
+      {"POST Name 1 2x", std::nullopt},
+      {"POST Name -1 2", std::nullopt},
+      {"POST Name +1 2", std::nullopt},
+      {"POST Name 18446744073709551616 0", std::nullopt},
+      {"POST Name 0 9223372036854775808", std::nullopt},
+      {"POST Na\tme 1 2", std::nullopt},
+      {"POST " + tooLongName + " 1 2", std::nullopt},
+      {std::string("POST Na\0me 1 2", 14), std::nullopt},
+      {"GET Name 1 2", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseFrame(c.line), c.expected) << "line: " << c.line;
+  }
+}
+
+TEST(HandOverFrame, EncodesFramesThatParseBack) {
+  const Frame frames[] = {PostFrame{kPlayDrive, 0, 6900}, PostFrame{"X", UINTPTR_MAX, INTPTR_MIN},
+                          FrontFrame{}};
+  for (const Frame& frame : frames) {
+    const std::string bytes = EncodeFrame(frame);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_LE(bytes.size(), kMaxFrameBytes);
+    ASSERT_EQ(bytes.back(), '\n');
+    EXPECT_EQ(ParseFrame(std::string_view(bytes).substr(0, bytes.size() - 1)), frame);
+  }
+  EXPECT_EQ(EncodeFrame(PostFrame{"two words", 0, 0}), "");
+  EXPECT_EQ(EncodeFrame(PostFrame{"", 0, 0}), "");
+}
+
+TEST(HandOverFrame, ReaderJoinsSplitFramesAndSkipsBadOnes) {
+  FrameReader reader;
+  std::vector<Frame> frames;
+  const auto collect = [&](const Frame& frame) { frames.push_back(frame); };
+  const std::string oversized = "POST " + std::string(300, 'A') + " 1 2\n";
+
+  std::size_t dropped = reader.Feed("POST UM_Sorvo", collect);
+  dropped += reader.Feed("CDPlayer_SetTrack 0 68", collect);
+  EXPECT_TRUE(frames.empty());
+  dropped += reader.Feed("03\ngarbage\n", collect);
+  // An over-long line fed in pieces, with the next good frame in its last piece.
+  dropped += reader.Feed(oversized.substr(0, 200), collect);
+  dropped += reader.Feed(oversized.substr(200) + "FRONT\n", collect);
+  dropped += reader.Feed("POST Name 1 2", collect);  // no line end yet: not a frame
+
+  EXPECT_EQ(frames, (std::vector<Frame>{PostFrame{kSetTrack, 0, 6803}, FrontFrame{}}));
+  EXPECT_EQ(dropped, 2u);
+}
+
+}  // namespace
+}  // namespace sorvo::handover
