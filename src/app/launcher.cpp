@@ -117,14 +117,12 @@ int main(int argc, char** argv) {
   }
 
   if (commandLineError) return Fail(argc, argv, *commandLineError);
-  bool delivered = true;
-  if (plain->message) {
-    delivered =
-        handover::SendFrame(path, handover::EncodeFrame(*plain->message), kHandOverTimeoutMs);
-  }
-  delivered = handover::SendFrame(path, handover::EncodeFrame(handover::FrontFrame{}),
-                                  kHandOverTimeoutMs) &&
-              delivered;
+  // The message and the request to come forward travel together, so that the running player
+  // answers both before it acts on the message.
+  std::vector<std::string> frames;
+  if (plain->message) frames.push_back(handover::EncodeFrame(*plain->message));
+  frames.push_back(handover::EncodeFrame(handover::FrontFrame{}));
+  const bool delivered = handover::SendFrames(path, frames, kHandOverTimeoutMs);
   if (!delivered) {
     return Fail(
         argc, argv,

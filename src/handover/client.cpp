@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace sorvo::handover {
 
@@ -95,21 +96,31 @@ bool WriteAll(const Socket& socket, std::string_view bytes) {
   return true;
 }
 
-// Waits for the receiver's answer that it took the frame in.
-bool AwaitAnswer(const Socket& socket, Clock::time_point deadline) {
-  std::string answer;
-  while (answer.find('\n') == std::string::npos && answer.size() < kMaxAnswerBytes) {
+// Reads the receiver's answers, one line for each frame it took in, until count frames are
+// answered; answered counts them. False when the receiver closed, said anything else, or the
+// time is up.
+bool AwaitAnswers(const Socket& socket, std::size_t count, Clock::time_point deadline,
+                  std::size_t& answered) {
+  std::string pending;
+  while (answered < count) {
+    if (const std::size_t newline = pending.find('\n'); newline != std::string::npos) {
+      if (std::string_view(pending).substr(0, newline + 1) != kTakenAnswer) return false;
+      pending.erase(0, newline + 1);
+      ++answered;
+      continue;
+    }
+    if (pending.size() >= kMaxAnswerBytes) return false;
     char buffer[16];
     const ssize_t got = ::recv(socket.fd(), buffer, sizeof buffer, 0);
     if (got > 0) {
-      answer.append(buffer, static_cast<std::size_t>(got));
+      pending.append(buffer, static_cast<std::size_t>(got));
     } else if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
       if (!WaitFor(socket.fd(), POLLIN, deadline)) return false;
     } else {
       return false;
     }
   }
-  return answer == kTakenAnswer;
+  return true;
 }
 
 // Name locks this process holds, by the socket path they guard.
@@ -132,13 +143,26 @@ bool IsListening(const std::string& path) {
 }
 
 bool SendFrame(const std::string& path, const std::string& frame, int confirmMs) {
-  if (path.empty() || frame.empty()) return false;
+  return SendFrames(path, {frame}, confirmMs);
+}
+
+bool SendFrames(const std::string& path, const std::vector<std::string>& frames, int confirmMs) {
+  if (path.empty() || frames.empty()) return false;
+  for (const std::string& frame : frames) {
+    if (frame.empty()) return false;
+  }
   const auto deadline = Clock::now() + std::chrono::milliseconds(confirmMs);
+  std::size_t answered = 0;
   do {
     const Socket socket;
-    if (ConnectTo(socket, path) && WriteAll(socket, frame)) {
-      if (confirmMs <= 0) return true;
-      if (AwaitAnswer(socket, deadline)) return true;
+    if (ConnectTo(socket, path)) {
+      // Frames already answered on an earlier connection are not sent again.
+      std::string bytes;
+      for (std::size_t i = answered; i < frames.size(); ++i) bytes += frames[i];
+      if (WriteAll(socket, bytes)) {
+        if (confirmMs <= 0) return true;
+        if (AwaitAnswers(socket, frames.size(), deadline, answered)) return true;
+      }
     }
     if (confirmMs <= 0) return false;
     std::this_thread::sleep_for(kRetryPause);

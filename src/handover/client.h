@@ -4,6 +4,7 @@
 // Plain sockets and files only, so that a later start can hand over its command line without
 // an application object, a display or Qt.
 #include <string>
+#include <vector>
 
 namespace sorvo::handover {
 
@@ -16,6 +17,11 @@ bool IsListening(const std::string& path);
 // is answered or the time is up: a window that has too many connections open drops its oldest,
 // which may be this one. False when it was not delivered (or not confirmed in time).
 bool SendFrame(const std::string& path, const std::string& frame, int confirmMs);
+
+// Sends the frames in this order on one connection, and with confirmMs awaits the receiver's
+// answer to each: one round trip, so that the receiver takes all of them in before it acts on
+// the first. A frame already answered is not sent again on a new connection.
+bool SendFrames(const std::string& path, const std::vector<std::string>& frames, int confirmMs);
 
 // Makes looking for a running window and becoming it one step across processes. A start that
 // may become the window at socketPath claims the name before looking; while another process
