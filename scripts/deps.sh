@@ -5,7 +5,7 @@ set -euo pipefail
 SORVO_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  libcdio-dev libcdio-paranoia-dev libdiscid-dev libasound2-dev
+  libcdio-dev libcdio-paranoia-dev libdiscid-dev libasound2-dev libfontconfig-dev
   libgtest-dev googletest
   # Metric-compatible faces for the fonts the windows ask for by name.
   fonts-liberation2

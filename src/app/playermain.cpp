@@ -19,6 +19,7 @@
 #include "handover/socketfolder.h"
 #include "mpris/mprisservice.h"
 #include "platform/application.h"
+#include "platform/fontwarmup.h"
 #include "platform/quitsignals.h"
 #include "player/desktopstart.h"
 #include "player/mainf.h"
@@ -85,7 +86,9 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   }
   if (!first) return 0;
 
+  platform::FontConfigWarmUp fontConfig;
   platform::Application application(argc, argv);
+  fontConfig.Wait();
   platform::SetApplicationTitle(player::kApplicationTitle);
   platform::SetProgramName(player::kApplicationTitle);
 
