@@ -20,8 +20,6 @@
 
 #include "handover/client.h"
 
-class QLocalServer;
-
 namespace sorvo::platform {
 
 using UINT = std::uint32_t;
@@ -84,7 +82,8 @@ class MessageWindow : public QObject {
   const std::string className_;
   const std::string caption_;
   const std::uint64_t localId_;
-  QLocalServer* server_ = nullptr;   // child of this window
+  int listener_ = -1;  // the listening socket, -1 when other processes cannot reach it
+  std::string socketPath_;
   std::list<QObject*> connections_;  // the open connections, oldest first
 };
 

@@ -7,12 +7,16 @@
 #include "handover/socketfolder.h"
 #include "platform/winmsgregistry.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QTimer>
 
-#include <iostream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 namespace sorvo::platform {
@@ -25,50 +29,79 @@ constexpr qint64 kMaxConnectionBytes = 4096;
 // Beyond this many open connections the oldest is dropped for a new one, so that idle peers
 // cannot keep a sender out.
 constexpr std::size_t kMaxOpenConnections = 16;
-constexpr int kProbeTimeoutMs = 500;
+constexpr int kListenBacklog = 64;
+
+bool FillAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
 
 // A socket file that nobody listens on any more, left behind by a process that crashed.
-bool IsStaleSocket(const QString& path) {
-  QLocalSocket probe;
-  probe.connectToServer(path);
-  if (probe.waitForConnected(kProbeTimeoutMs)) {
-    probe.abort();
-    return false;
+bool IsStaleSocket(const std::string& path) {
+  sockaddr_un address{};
+  if (!FillAddress(path, address)) return false;
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe < 0) return false;
+  const bool refused =
+      ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+      (errno == ECONNREFUSED || errno == ENOENT);
+  ::close(probe);
+  return refused;
+}
+
+// A listening socket at path; -1 with errno set when it cannot be made.
+int ListenAt(const std::string& path) {
+  sockaddr_un address{};
+  if (!FillAddress(path, address)) {
+    errno = ENAMETOOLONG;
+    return -1;
   }
-  const QLocalSocket::LocalSocketError error = probe.error();
-  return error == QLocalSocket::ConnectionRefusedError ||
-         error == QLocalSocket::ServerNotFoundError;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, kListenBacklog) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
 }
 
 // One accepted connection: reads frames as they come, hands them to the window, and ends when
 // the peer closes, sends too much or stays longer than the window's peer timeout.
 class PeerConnection : public QObject {
  public:
-  PeerConnection(QLocalSocket* socket, MessageWindow& window)
-      : QObject(&window), socket_(socket), window_(window) {}
+  PeerConnection(int fd, MessageWindow& window)
+      : QObject(&window), fd_(fd), window_(window), notifier_(fd, QSocketNotifier::Read, this) {}
+
+  ~PeerConnection() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
 
   // Starts reading; onEnd runs when the connection closes.
   void Start(std::function<void()> onEnd) {
     onEnd_ = std::move(onEnd);
-    socket_->setParent(this);
-    connect(socket_, &QLocalSocket::readyRead, this, &PeerConnection::Read);
-    connect(socket_, &QLocalSocket::disconnected, this, &PeerConnection::End);
+    connect(&notifier_, &QSocketNotifier::activated, this, &PeerConnection::Read);
     QTimer::singleShot(MessageWindow::kPeerTimeoutMs, this, &PeerConnection::End);
     QTimer::singleShot(MessageWindow::kIdleTimeoutMs, this, [this] {
       if (received_ == 0) End();
     });
     // Take what a quick sender has already written, so that frames of connections accepted
     // together are handed on in the order they were accepted.
-    if (socket_->waitForReadyRead(0)) Read();
+    Read();
   }
-
-  ~PeerConnection() override { socket_->disconnect(this); }
 
   // The peer closed, its time is up or room is needed for a newer one.
   void Close() {
     if (closed_) return;
     closed_ = true;
-    socket_->abort();
+    notifier_.setEnabled(false);
+    ::close(fd_);
+    fd_ = -1;
     if (onEnd_) onEnd_();
     deleteLater();
   }
@@ -78,15 +111,23 @@ class PeerConnection : public QObject {
 
  private:
   void Read() {
-    if (closed_) return;
-    const QByteArray bytes = socket_->readAll();
-    received_ += bytes.size();
-    if (received_ > kMaxConnectionBytes) {
-      Close();
-      return;
+    char buffer[1024];
+    while (!closed_) {
+      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (got <= 0) {
+        Close();  // the peer closed (or the connection failed)
+        return;
+      }
+      received_ += got;
+      if (received_ > kMaxConnectionBytes) {
+        Close();
+        return;
+      }
+      reader_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)),
+                   [this](const handover::Frame& frame) { Dispatch(frame); });
     }
-    reader_.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                 [this](const handover::Frame& frame) { Dispatch(frame); });
   }
 
   void Dispatch(const handover::Frame& frame) {
@@ -104,20 +145,23 @@ class PeerConnection : public QObject {
   }
 
   // Tells a sender that waits that its frame was taken in; a sender that did not wait has
-  // closed, and the answer goes nowhere.
+  // closed, and the answer goes nowhere. The answer is far smaller than a socket's buffer, which
+  // only a peer that never reads could fill; such a peer loses its answers.
   void Answer() {
-    socket_->write(handover::kTakenAnswer.data(), qint64(handover::kTakenAnswer.size()));
-    socket_->flush();
+    if (closed_) return;
+    ::send(fd_, handover::kTakenAnswer.data(), handover::kTakenAnswer.size(),
+           MSG_NOSIGNAL | MSG_DONTWAIT);
   }
 
-  // The peer closed or its time is up: take what it still sent, then close.
+  // The time is up: take what the peer still sent, then close.
   void End() {
     Read();
     Close();
   }
 
-  QLocalSocket* const socket_;
+  int fd_;
   MessageWindow& window_;
+  QSocketNotifier notifier_;
   std::function<void()> onEnd_;
   handover::FrameReader reader_;
   qint64 received_ = 0;
@@ -136,56 +180,59 @@ MessageWindow::MessageWindow(std::string className, std::string caption, QObject
 
 MessageWindow::~MessageWindow() {
   winmsg::RemoveWindow(localId_);
-  // Closing the server removes its socket file.
-  if (server_ != nullptr) server_->close();
+  // The socket file goes with the listener, so that later starts do not find a dead window.
+  if (listener_ >= 0) {
+    ::close(listener_);
+    ::unlink(socketPath_.c_str());
+  }
 }
 
 bool MessageWindow::IsListening() const {
-  return server_ != nullptr && server_->isListening();
+  return listener_ >= 0;
 }
 
 QString MessageWindow::SocketPath() const {
-  return IsListening() ? server_->fullServerName() : QString();
+  return IsListening() ? QString::fromStdString(socketPath_) : QString();
 }
 
 void MessageWindow::Listen() {
   std::string whyNone;
-  const std::string socketPath = handover::SocketPath(className_, caption_, true, &whyNone);
-  const QString path = QString::fromStdString(socketPath);
-  if (path.isEmpty()) {
+  const std::string path = handover::SocketPath(className_, caption_, true, &whyNone);
+  if (path.empty()) {
     diag::Report(diag::Severity::Warning, "later starts cannot reach this window: " + whyNone);
     return;
   }
-  auto* server = new QLocalServer(this);
-  bool listening = server->listen(path);
-  if (!listening && server->serverError() == QAbstractSocket::AddressInUseError &&
-      IsStaleSocket(path)) {
-    QLocalServer::removeServer(path);
-    listening = server->listen(path);
+  int fd = ListenAt(path);
+  if (fd < 0 && errno == EADDRINUSE && IsStaleSocket(path)) {
+    ::unlink(path.c_str());
+    fd = ListenAt(path);
   }
-  if (!listening) {
-    // Another running window owns this name (or the folder failed us); this window stays
-    // reachable within the process only, and must never remove the other one's socket.
-    delete server;
-    return;
-  }
-  server_ = server;
-  connect(server_, &QLocalServer::newConnection, this, &MessageWindow::AcceptConnections);
+  // Otherwise another running window owns this name (or the folder failed us); this window stays
+  // reachable within the process only, and must never remove the other one's socket.
+  if (fd < 0) return;
+  listener_ = fd;
+  socketPath_ = path;
+  auto* notifier = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &MessageWindow::AcceptConnections);
   // Later starts that waited for this process to claim the name can find the window now.
-  handover::ReleaseWindowName(socketPath);
+  handover::ReleaseWindowName(path);
 }
 
 void MessageWindow::AcceptConnections() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (!handover::PeerIsSameUser(static_cast<int>(socket->socketDescriptor()))) {
-      socket->abort();
-      socket->deleteLater();
+  while (true) {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;  // none left (or out of descriptors: the next connection tries again)
+    }
+    if (!handover::PeerIsSameUser(fd)) {
+      ::close(fd);
       continue;
     }
     if (connections_.size() >= kMaxOpenConnections) {
       static_cast<PeerConnection*>(connections_.front())->Close();
     }
-    auto* connection = new PeerConnection(socket, *this);
+    auto* connection = new PeerConnection(fd, *this);
     connections_.push_back(connection);
     const auto place = std::prev(connections_.end());
     connection->Start([this, place] { connections_.erase(place); });
