@@ -2,6 +2,8 @@
 // Between the program's small entry (launcher.cpp) and the window program it loads only when it
 // needs it (playermain.cpp), built as a loadable module beside the program.
 
+#include <cstdlib>
+
 // The entry of the window program, found in the module by this name.
 #define SORVO_PLAYER_MAIN_SYMBOL "SorvoPlayerMain"
 
@@ -17,4 +19,13 @@ struct SorvoLaunch {
 };
 
 using SorvoPlayerMainFunction = int (*)(int argc, char** argv, const SorvoLaunch* launch);
+}
+
+// Whether a failed start can show its error in a box: a display, or a Qt platform, is named.
+inline bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
 }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,11 +23,6 @@
 namespace {
 
 using namespace sorvo;
-
-// How long a later start waits for a start in progress to build its window, and for the running
-// instance to take a message in.
-constexpr int kClaimTimeoutMs = 10000;
-constexpr int kHandOverTimeoutMs = 5000;
 
 // The window program's module: beside the program in a build folder, in
 // <prefix>/<libdir>/sorvocdplayer when the program is installed in <prefix>/bin.
@@ -65,14 +59,6 @@ int RunWindowProgram(int argc, char** argv, const SorvoLaunch& launch) {
   return 1;
 }
 
-bool HasDisplay() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-
 // A start that failed says why on standard error and, where there is a display, in a box.
 int Fail(int argc, char** argv, const std::string& why) {
   diag::Report(diag::Severity::Error, why);
@@ -105,10 +91,10 @@ int main(int argc, char** argv) {
   // Claimed before looking, so that of two starts at the same moment the later one waits until
   // the first one's window listens, and finds it.
   std::string why;
-  const handover::NameClaim claim = handover::ClaimWindowName(path, kClaimTimeoutMs, why);
+  const handover::NameClaim claim = handover::ClaimWindowName(path, handover::kClaimTimeoutMs, why);
   if (!handover::IsListening(path)) {
     if (claim == handover::NameClaim::Busy) {
-      return Fail(argc, argv, "Sorvo CD-Player уже запускается и не отвечает (" + why + ")");
+      return Fail(argc, argv, handover::StillStartingText(why));
     }
     // The first start: the window program keeps the claim until its window listens.
     const int descriptor =
@@ -122,11 +108,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> frames;
   if (plain->message) frames.push_back(handover::EncodeFrame(*plain->message));
   frames.push_back(handover::EncodeFrame(handover::FrontFrame{}));
-  const bool delivered = handover::SendFrames(path, frames, kHandOverTimeoutMs);
+  const bool delivered = handover::SendFrames(path, frames, handover::kHandOverTimeoutMs);
   if (!delivered) {
-    return Fail(
-        argc, argv,
-        "Запущенная программа Sorvo CD-Player не приняла командную строку: она не ответила");
+    return Fail(argc, argv, std::string(handover::kNotTakenText));
   }
   return 0;
 }

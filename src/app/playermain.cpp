@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -33,25 +32,19 @@ QStringList CommandLine(int argc, char** argv) {
   return arguments;
 }
 
-bool HasDisplay() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-
 // A claim on the main window's name that the entry took stays held until the window listens.
-void AdoptNameClaim(int descriptor) {
-  if (descriptor < 0) return;
+// False when there is none to keep.
+bool AdoptNameClaim(int descriptor) {
+  if (descriptor < 0) return false;
   const std::string path =
       sorvo::handover::SocketPath(std::string(sorvo::handover::kPlayerWindowClass),
                                   std::string(sorvo::handover::kPlayerWindowCaption), true);
   if (path.empty()) {
     ::close(descriptor);
-    return;
+    return false;
   }
   sorvo::handover::AdoptWindowNameClaim(path, descriptor);
+  return true;
 }
 
 }  // namespace
@@ -65,7 +58,9 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
     platform::HandleException(std::runtime_error(launch->startError));
     return 1;
   }
-  if (launch != nullptr) AdoptNameClaim(launch->nameClaim);
+  // The entry that holds the claim already found no running window, and none can start
+  // listening while the claim is held.
+  const bool claimed = launch != nullptr && AdoptNameClaim(launch->nameClaim);
   // The two messages are known before anything else runs.
   player::RegisterPlayerMessages();
   // What the desktop passes for an audio CD (a cdda:// address, a device path) names a drive.
@@ -75,7 +70,7 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   // so that scripts, remote sessions and device rules can use it too.
   bool first = true;
   try {
-    first = player::IsFirstInstance(arguments);
+    if (!claimed) first = player::IsFirstInstance(arguments);
   } catch (const std::exception& error) {
     diag::Report(diag::Severity::Error, error.what());
     if (HasDisplay()) {

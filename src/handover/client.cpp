@@ -63,9 +63,7 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
 // not learn what this user's program hands over.
 bool ConnectTo(const Socket& socket, const std::string& path) {
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (socket.fd() < 0 || path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (socket.fd() < 0 || !LocalAddress(path, address)) return false;
   if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     if (errno != EINPROGRESS && errno != EAGAIN) return false;
     if (!WaitFor(socket.fd(), POLLOUT,
@@ -135,6 +133,14 @@ HeldNames& Held() {
 }
 
 }  // namespace
+
+bool LocalAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
 
 bool IsListening(const std::string& path) {
   if (path.empty()) return false;

@@ -3,10 +3,15 @@
 // frames, and claiming a window's name while a start decides whether it becomes that window.
 // Plain sockets and files only, so that a later start can hand over its command line without
 // an application object, a display or Qt.
+#include <sys/un.h>
+
 #include <string>
 #include <vector>
 
 namespace sorvo::handover {
+
+// The local socket address of path; false when the path is empty or too long for one.
+bool LocalAddress(const std::string& path, sockaddr_un& address);
 
 // True when a window listens on the socket at path and runs as this user. A socket file alone
 // may be the leftover of a crashed process: only a listener counts.

@@ -1,5 +1,7 @@
 #include "handover/commandline.h"
 
+#include "handover/utf8.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -7,43 +9,6 @@
 namespace sorvo::handover {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// UTF-16 text as UTF-8 for a message; a lone surrogate becomes U+FFFD.
-std::string Utf8Of(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      AppendUtf8(out, high || low ? kReplacement : char32_t{unit});
-    }
-  }
-  return out;
-}
 
 bool IsAsciiDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
@@ -71,6 +36,10 @@ std::string UpperAscii(std::string_view text) {
 
 }  // namespace
 
+std::string StillStartingText(const std::string& why) {
+  return "Sorvo CD-Player уже запускается и не отвечает (" + why + ")";
+}
+
 std::optional<PostFrame> CommandLineMessage(std::u16string_view upperSwitch,
                                             std::u16string_view path) {
   if (upperSwitch == u"/DRIVE") {
@@ -86,7 +55,7 @@ std::optional<PostFrame> CommandLineMessage(std::u16string_view upperSwitch,
                                          : path.substr(0, path.size() >= 4 ? path.size() - 4 : 0);
   const bool isNumber = digits.size() == 2 && IsAsciiDigit(digits[0]) && IsAsciiDigit(digits[1]);
   if (!isNumber || path.empty()) {
-    throw std::invalid_argument("'" + Utf8Of(digits) + "' не является целым числом");
+    throw std::invalid_argument("'" + Utf16ToUtf8(digits) + "' не является целым числом");
   }
   const std::intptr_t track = (digits[0] - u'0') * 10 + (digits[1] - u'0');
   return PostFrame{std::string(kSetTrackMessage), upperSwitch == u"/PLAY" ? 1u : 0u,

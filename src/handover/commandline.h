@@ -7,6 +7,7 @@
 // code. "/DRIVE X:" plays drive X. Only the last two arguments count; anything else only brings
 // the window forward.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,16 @@ inline constexpr std::string_view kPlayerWindowCaption = "Проигрывате
 
 inline constexpr std::string_view kSetTrackMessage = "UM_SorvoCDPlayer_SetTrack";
 inline constexpr std::string_view kPlayDriveMessage = "UM_SorvoCDPlayer_PlayDrive";
+
+// How long a later start waits for a start in progress to build its window, and for the running
+// player to take a message in.
+inline constexpr int kClaimTimeoutMs = 10000;
+inline constexpr int kHandOverTimeoutMs = 5000;
+
+// What a later start says when it could not hand its command line over.
+std::string StillStartingText(const std::string& why);
+inline constexpr std::string_view kNotTakenText =
+    "Запущенная программа Sorvo CD-Player не приняла командную строку: она не ответила";
 
 // The message for one switch (already in upper case) and the path after it; nullopt when the
 // switch asks nothing of the player or /DRIVE names no drive. Throws std::invalid_argument

@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include "handover/utf8.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -99,20 +101,6 @@ Decoded DecodeUtf8(std::string_view text, std::size_t pos) {
   return {ch, length};
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    // The tables hold only characters of the Basic Multilingual Plane.
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 std::string FromUtf8(const Table& table, std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -129,7 +117,8 @@ std::string FromUtf8(const Table& table, std::string_view utf8) {
 std::string ToUtf8(const Table& table, std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (const char byte : bytes) AppendUtf8(out, CharOf(table, static_cast<unsigned char>(byte)));
+  for (const char byte : bytes)
+    handover::AppendUtf8(out, CharOf(table, static_cast<unsigned char>(byte)));
   return out;
 }
 

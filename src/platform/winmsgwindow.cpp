@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <iterator>
 
 namespace sorvo::platform {
@@ -31,18 +30,10 @@ constexpr qint64 kMaxConnectionBytes = 4096;
 constexpr std::size_t kMaxOpenConnections = 16;
 constexpr int kListenBacklog = 64;
 
-bool FillAddress(const std::string& path, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
 // A socket file that nobody listens on any more, left behind by a process that crashed.
 bool IsStaleSocket(const std::string& path) {
   sockaddr_un address{};
-  if (!FillAddress(path, address)) return false;
+  if (!handover::LocalAddress(path, address)) return false;
   const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (probe < 0) return false;
   const bool refused =
@@ -55,7 +46,7 @@ bool IsStaleSocket(const std::string& path) {
 // A listening socket at path; -1 with errno set when it cannot be made.
 int ListenAt(const std::string& path) {
   sockaddr_un address{};
-  if (!FillAddress(path, address)) {
+  if (!handover::LocalAddress(path, address)) {
     errno = ENAMETOOLONG;
     return -1;
   }

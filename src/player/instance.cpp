@@ -21,15 +21,6 @@ void RegisterPlayerMessages() {
   UM_PlayDrive = platform::RegisterWindowMessage(std::string(handover::kPlayDriveMessage));
 }
 
-namespace {
-
-// How long a later start waits for a start in progress to build its window, and for the running
-// instance to take a message in.
-constexpr int kClaimTimeoutMs = 10000;
-constexpr int kHandOverTimeoutMs = 5000;
-
-}  // namespace
-
 bool SendCommandLine(const platform::WindowHandle& window, const QString& aSwitch,
                      const QString& path) {
   RegisterPlayerMessages();
@@ -37,7 +28,8 @@ bool SendCommandLine(const platform::WindowHandle& window, const QString& aSwitc
       handover::CommandLineMessage(aSwitch.toUpper().toStdU16String(), path.toStdU16String());
   if (!message) return true;
   return platform::SendMessageTimeout(window, platform::RegisterWindowMessage(message->name),
-                                      message->wParam, message->lParam, kHandOverTimeoutMs);
+                                      message->wParam, message->lParam,
+                                      handover::kHandOverTimeoutMs);
 }
 
 bool IsFirstInstance(const QStringList& arguments) {
@@ -47,11 +39,11 @@ bool IsFirstInstance(const QStringList& arguments) {
   // the first one's window listens, and finds it.
   std::string why;
   const platform::NameClaim claim =
-      platform::ClaimWindowName(className, caption, kClaimTimeoutMs, why);
+      platform::ClaimWindowName(className, caption, handover::kClaimTimeoutMs, why);
   const platform::WindowHandle running = platform::FindWindow(className, caption);
   if (!running) {
     if (claim == platform::NameClaim::Busy) {
-      throw std::runtime_error("Sorvo CD-Player уже запускается и не отвечает (" + why + ")");
+      throw std::runtime_error(handover::StillStartingText(why));
     }
     if (claim == platform::NameClaim::NoFolder) diag::Report(diag::Severity::Warning, why);
     return true;
@@ -61,10 +53,9 @@ bool IsFirstInstance(const QStringList& arguments) {
     delivered =
         SendCommandLine(running, arguments[arguments.size() - 2], arguments[arguments.size() - 1]);
   }
-  delivered = platform::SetForegroundWindow(running, kHandOverTimeoutMs) && delivered;
+  delivered = platform::SetForegroundWindow(running, handover::kHandOverTimeoutMs) && delivered;
   if (!delivered) {
-    throw std::runtime_error(
-        "Запущенная программа Sorvo CD-Player не приняла командную строку: она не ответила");
+    throw std::runtime_error(std::string(handover::kNotTakenText));
   }
   return false;
 }
