@@ -29,6 +29,8 @@ sorvo_configure_sanitize
 cmake --build "$SORVO_SANITIZE_DIR" --target fuzz_all --parallel
 
 mkdir -p "$SORVO_SANITIZE_DIR"/artifacts
+# Leaks inside libraries the targets feed (not ours to mend) are listed in fuzz/lsan.supp.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 for target in "${targets[@]}"; do
   # New inputs go to a scratch folder, so the seed corpus in the tree stays as it is.
   work=$(mktemp -d)
