@@ -289,6 +289,19 @@ def start_server(tmp):
     return server, f"unix:{socket}"
 
 
+def start_session_bus(tmp):
+    """A private session bus, as every desktop session has one. Without it the toolkit tries to
+    start a bus (it forks dbus-launch) whenever a program first asks for one, which no user's
+    desktop makes it do."""
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                           stdout=subprocess.PIPE, stderr=open(os.path.join(tmp, "bus.log"), "w"),
+                           text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        raise RuntimeError("the private session bus did not start; see " + tmp + "/bus.log")
+    return bus, address
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
@@ -313,7 +326,9 @@ def main():
                              "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
     server, pulse = start_server(args.tmp)
+    bus, bus_address = start_session_bus(args.tmp)
     env = dict(os.environ, DISPLAY=args.display, PULSE_SERVER=pulse, HOME=args.tmp,
+               DBUS_SESSION_BUS_ADDRESS=bus_address,
                XDG_RUNTIME_DIR=os.path.join(args.tmp, "run"), QT_QPA_PLATFORM="xcb")
     env.pop("SESSION_MANAGER", None)
     agent = XAgent(os.path.join(args.helpers, "xagent"), env)
@@ -335,6 +350,8 @@ def main():
         agent.p.wait()
         server.terminate()
         server.wait()
+        bus.terminate()
+        bus.wait()
         xvfb.terminate()
         xvfb.wait()
     with open(args.tmp + ".json", "w") as f:

@@ -22,6 +22,7 @@
 #include "platform/quitsignals.h"
 #include "player/desktopstart.h"
 #include "player/mainf.h"
+#include "ui/deferredicons.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   fontConfig.Wait();
   platform::SetApplicationTitle(player::kApplicationTitle);
   platform::SetProgramName(player::kApplicationTitle);
+  ui::UseDeferredStandardIcons();
 
   // A stop request from the session ends the program as closing the window does: the device is
   // stopped, the now-playing file finished and the settings written. An open message box (also

@@ -1,6 +1,7 @@
 #include "controls/sliderimages.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QString>
 #include <array>
 
@@ -26,6 +27,14 @@ void EnsureResources() {
 constexpr int kHandHotX = 5;
 constexpr int kHandHotY = 0;
 
+// The pictures are PNG files, read by Qt's own reader. A reader left to guess the format, or
+// even one told it, first loads every image format plugin of the machine to ask them.
+QImage ReadPng(const QString& path) {
+  QImageReader reader(path, QByteArrayLiteral("png"));
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 }  // namespace
 
 QImage DefaultSliderImage(TSliderImageIndex index) {
@@ -33,7 +42,7 @@ QImage DefaultSliderImage(TSliderImageIndex index) {
   static constexpr std::array<const char*, kSliderImageCount> kNames = {
       ":/slider/W95_HTB.png", ":/slider/W95_HRL.png", ":/slider/W95_VTB.png",
       ":/slider/W95_VRL.png"};
-  QImage image(QString::fromLatin1(kNames.at(static_cast<std::size_t>(index))));
+  const QImage image = ReadPng(QString::fromLatin1(kNames.at(static_cast<std::size_t>(index))));
   Q_ASSERT(!image.isNull());
   return image.convertToFormat(QImage::Format_RGB32);
 }
@@ -56,7 +65,8 @@ const QCursor& SliderHandCursor() {
   // the application object.
   static const QCursor* const cursor = [] {
     EnsureResources();
-    return new QCursor(QPixmap(QStringLiteral(":/slider/AD_HAND.png")), kHandHotX, kHandHotY);
+    return new QCursor(QPixmap::fromImage(ReadPng(QStringLiteral(":/slider/AD_HAND.png"))),
+                       kHandHotX, kHandHotY);
   }();
   return *cursor;
 }

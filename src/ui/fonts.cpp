@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -25,9 +26,30 @@ void RegisterFontSubstitutes() {
   (void)registered;
 }
 
-QFont NamedFont(const QString& family, int pixelSize, bool bold) {
+QString InstalledFamily(const QString& family) {
   RegisterFontSubstitutes();
-  QFont font(family);
+  // The plain list of families: asking the database family by family would have fontconfig
+  // match each name against its aliases, which costs as much as the search this spares.
+  const QStringList installed = QFontDatabase::families();
+  // The database's own spelling: the stand-ins are kept in lower case.
+  const auto spelled = [&installed](const QString& name) -> QString {
+    for (const QString& candidate : installed) {
+      if (candidate.compare(name, Qt::CaseInsensitive) == 0) return candidate;
+    }
+    return {};
+  };
+  if (QString found = spelled(family); !found.isEmpty()) return found;
+  const QStringList substitutes = QFont::substitutes(family);
+  for (const QString& substitute : substitutes) {
+    if (QString found = spelled(substitute); !found.isEmpty()) return found;
+  }
+  return family;
+}
+
+QFont NamedFont(const QString& family, int pixelSize, bool bold) {
+  // Naming the face that stands in spares the font matcher its slow search for a family the
+  // machine lacks, a search it repeats for every script of every text measured.
+  QFont font(InstalledFamily(family));
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   if (family == QLatin1String("Courier New")) font.setStyleHint(QFont::TypeWriter);
@@ -36,7 +58,7 @@ QFont NamedFont(const QString& family, int pixelSize, bool bold) {
 }
 
 QFont DialogFont() {
-  QFont font(QStringLiteral("MS Sans Serif"));
+  QFont font(InstalledFamily(QStringLiteral("MS Sans Serif")));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   return font;

@@ -10,6 +10,11 @@ namespace sorvo::ui {
 // Registers the stand-ins once; later calls do nothing.
 void RegisterFontSubstitutes();
 
+// The family asked for where the machine has it, else its first stand-in that it has (either in
+// the font database's spelling), else the family asked for (the font matcher then picks a face
+// of its own).
+QString InstalledFamily(const QString& family);
+
 // A font of the family asked for, with this pixel height.
 QFont NamedFont(const QString& family, int pixelSize, bool bold = false);
 

@@ -3,13 +3,13 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMenuBar>
-#include <QProxyStyle>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
 
+#include "ui/deferredicons.h"
 #include "ui/fonts.h"
 #include "ui/mainf_controls.h"
 #include "ui/pictures.h"
@@ -23,13 +23,14 @@ constexpr int kToolButtonHeight = 24;
 constexpr int kDriveBoxWidth = 48;
 
 // The menu bar takes the keyboard at a lone Alt, as on most desktops, whatever the style says.
-class AltKeyMenuStyle : public QProxyStyle {
+// Its own arrow for items that do not fit is read when first shown, as the application's are.
+class AltKeyMenuStyle : public TDeferredIconStyle {
  public:
-  using QProxyStyle::QProxyStyle;
+  using TDeferredIconStyle::TDeferredIconStyle;
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returnData) const override {
     if (hint == SH_MenuBar_AltKeyNavigation) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
+    return TDeferredIconStyle::styleHint(hint, option, widget, returnData);
   }
 };
 
