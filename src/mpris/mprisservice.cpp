@@ -41,6 +41,7 @@ MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
     }
   }
   serviceName_ = name;
+  facts_ = PlayerFacts(player_);
   announced_ = Snapshot();
   connect(playerInterface_, &MprisPlayer::CommandDone, this, &MprisService::AnnounceChanges);
   watch_.setInterval(250);
@@ -64,6 +65,11 @@ QVariantMap MprisService::Snapshot() const {
 
 void MprisService::AnnounceChanges() {
   if (!Registered()) return;
+  // Most looks find nothing changed; the plain facts tell that for a fraction of the cost of the
+  // properties.
+  TPlayerFacts facts = PlayerFacts(player_);
+  if (facts == facts_) return;
+  facts_ = std::move(facts);
   const QVariantMap now = Snapshot();
   QVariantMap changed;
   for (auto it = now.cbegin(); it != now.cend(); ++it) {

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include "mpris/mprisstate.h"
+
 namespace sorvo::player {
 class TMainF;
 }
@@ -43,6 +45,7 @@ class MprisService : public QObject {
   MprisPlayer* playerInterface_ = nullptr;
   QString serviceName_;
   QVariantMap announced_;
+  TPlayerFacts facts_;
   QTimer watch_;
 };
 

@@ -48,6 +48,29 @@ QVariantMap Metadata(player::TMainF& player) {
   return metadata;
 }
 
+TPlayerFacts PlayerFacts(player::TMainF& player) {
+  TPlayerFacts facts;
+  facts.playbackStatus = PlaybackStatus(player);
+  facts.repeat = player.RepeatOn;
+  facts.shuffle = player.ShuffleOn;
+  facts.canGoNext = player.Next->isEnabled();
+  facts.canGoPrevious = player.Previous->isEnabled();
+  facts.canPlay = player.Play->isEnabled();
+  facts.canPause = player.Pause->isEnabled();
+  facts.canSeek = player.Fwd5Sec->isEnabled() && player.Slider->isEnabled();
+  if (!player.CD) return facts;
+  facts.disc = player.CD.get();
+  facts.discIdent = player.CD->Ident;
+  facts.artist = player.CD->Artist();
+  facts.album = player.CD->Album();
+  if (!player.HasCurrentTrack()) return facts;
+  disc::TCDTrack& track = player.CD->Tracks.Items(player.CurrentTrackIndex());
+  facts.trackNumber = track.TrackNumber();
+  facts.title = track.Title();
+  facts.lengthMs = track.Length();
+  return facts;
+}
+
 std::int64_t PositionUs(player::TMainF& player) {
   if (!player.CD || !player.HasCurrentTrack() || player.DeviceID == -1) return 0;
   std::uint32_t position = 0;

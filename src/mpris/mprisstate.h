@@ -22,6 +22,31 @@ QVariantMap Metadata(player::TMainF& player);
 QString TrackId(const player::TMainF& player);
 inline const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 
+// Everything the announced properties (status, loop, shuffle, metadata, the commands available)
+// are made of, as plain values read straight from the player. Cheap to take and compare several
+// times a second, where building the properties themselves is not: a property is built and
+// compared only after these changed.
+struct TPlayerFacts {
+  QString playbackStatus;
+  bool repeat = false;
+  bool shuffle = false;
+  const void* disc = nullptr;
+  QString discIdent;
+  int trackNumber = -1;  // -1: no current track
+  QString title;
+  QString artist;
+  QString album;
+  std::uint32_t lengthMs = 0;
+  bool canGoNext = false;
+  bool canGoPrevious = false;
+  bool canPlay = false;
+  bool canPause = false;
+  bool canSeek = false;
+
+  bool operator==(const TPlayerFacts&) const = default;
+};
+TPlayerFacts PlayerFacts(player::TMainF& player);
+
 // Microseconds into the current track as the drive reports it (0 without a disc).
 std::int64_t PositionUs(player::TMainF& player);
 // The current track's length in microseconds (0 without a disc).

@@ -229,6 +229,10 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   auto* timeBox = new QHBoxLayout(c.Panel3);
   timeBox->setContentsMargins(1, 1, 1, 1);
   timeBox->addWidget(c.Label1);
+  // The time changes every second while playing. With the size the panel gives it fixed, a new
+  // text repaints the label alone instead of laying out the whole window again.
+  const int timeInset = 2 * (c.Panel3->frameWidth() + 1);
+  c.Label1->setFixedSize(73 - timeInset, 28 - timeInset);
 
   c.Panel2 = new QFrame(strip);
   c.Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);

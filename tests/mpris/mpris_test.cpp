@@ -2,6 +2,8 @@
 // sound applet do.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFile>
@@ -224,6 +226,43 @@ TEST_F(MprisTest, MetadataComesFromTheDiscsCatalogueFile) {
   EXPECT_EQ(0, Get(QStringLiteral("Position")).toLongLong()) << "before the start: the start";
   Call(QStringLiteral("Seek"), {qlonglong{80000000}});
   EXPECT_EQ(1, CurrentTrack()) << "past the end: the next position of the order";
+}
+
+TEST_F(MprisTest, ThePlayersOwnChangesAreAnnouncedAsWell) {
+  // Changes made in the window, not over the bus, are found by the service's own look.
+  StartPlayer(drives::VirtualDisc::Audio({60000, 70000, 80000}));
+  const auto announcedMetadata = [&](const char* key, const QVariant& value) {
+    for (const QVariantMap& change : recorder.changes) {
+      if (change.contains(QStringLiteral("Metadata")) &&
+          test::ToMap(change.value(QStringLiteral("Metadata"))).value(key) == value) {
+        return true;
+      }
+    }
+    return false;
+  };
+
+  player->Play->trigger();
+  EXPECT_TRUE(
+      test::WaitUntil([&] { return Announced(QStringLiteral("PlaybackStatus"), "Playing"); }));
+  player->Next->trigger();
+  EXPECT_TRUE(test::WaitUntil([&] { return announcedMetadata("xesam:trackNumber", 2); }));
+  player->RepeatAction->trigger();
+  EXPECT_TRUE(test::WaitUntil([&] {
+    return Announced(QStringLiteral("LoopStatus"),
+                     QString::fromLatin1(player->RepeatOn ? "Playlist" : "None"));
+  }));
+
+  // A title edited in the disc's description is new metadata, though the track is the same.
+  player->CD->Tracks.Items(player->CurrentTrackIndex()).SetTitle(QStringLiteral("Новое имя"));
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return announcedMetadata("xesam:title", QStringLiteral("Новое имя")); }));
+
+  // A look that finds nothing new says nothing.
+  QCoreApplication::processEvents();
+  const std::size_t told = recorder.changes.size();
+  const QDeadlineTimer quiet(600);
+  while (!quiet.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(told, recorder.changes.size());
 }
 
 TEST_F(MprisTest, WithoutADiscNothingCanBeDoneAndRootInterfaceRaisesAndQuits) {
