@@ -1,5 +1,6 @@
 #include "mpris/mprisservice.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -13,6 +14,9 @@ namespace sorvo::mpris {
 namespace {
 
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+// The longest a change of the player's own waits to be told when none of its timers ticks.
+constexpr int kQuietLookMs = 1500;
 
 // The properties whose changes are announced. Position is not: it changes all the time, and
 // jumps are told by the Seeked signal.
@@ -44,8 +48,19 @@ MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
   facts_ = PlayerFacts(player_);
   announced_ = Snapshot();
   connect(playerInterface_, &MprisPlayer::CommandDone, this, &MprisService::AnnounceChanges);
-  watch_.setInterval(250);
-  connect(&watch_, &QTimer::timeout, this, &MprisService::AnnounceChanges);
+  // The player's own changes are looked for right after each of its commands, and after every
+  // tick of its position poll, pause blink, track end and disc check: they wake the program
+  // anyway. The service's own timer only covers the quiet times between (a description edited
+  // with no tick running): every tick puts it off, so while the player plays it never wakes the
+  // program by itself.
+  for (QAction* action : player_.actions()) {
+    connect(action, &QAction::triggered, this, &MprisService::Look);
+  }
+  for (QTimer* timer : {player_.Timer1, player_.Timer2, player_.Timer4, player_.TrackEndTimer}) {
+    connect(timer, &QTimer::timeout, this, &MprisService::Look);
+  }
+  watch_.setInterval(kQuietLookMs);
+  connect(&watch_, &QTimer::timeout, this, &MprisService::Look);
   watch_.start();
 }
 
@@ -61,6 +76,11 @@ QVariantMap MprisService::Snapshot() const {
     properties.insert(QString::fromLatin1(name), playerInterface_->property(name));
   }
   return properties;
+}
+
+void MprisService::Look() {
+  watch_.start();
+  AnnounceChanges();
 }
 
 void MprisService::AnnounceChanges() {

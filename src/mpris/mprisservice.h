@@ -33,10 +33,12 @@ class MprisService : public QObject {
   QString ServiceName() const { return serviceName_; }
 
   // Announces the properties that changed since the last look (PropertiesChanged). Runs after
-  // every command that came over the bus and on a short timer for the player's own changes.
+  // every command that came over the bus and at each look for the player's own changes.
   void AnnounceChanges();
 
  private:
+  // A look for the player's own changes; puts the quiet-time look off.
+  void Look();
   QVariantMap Snapshot() const;
 
   player::TMainF& player_;
