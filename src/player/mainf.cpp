@@ -53,6 +53,11 @@ TMainF::~TMainF() {
   FormDestroy();
   // The play list window is a top-level window of its own.
   delete PlayListF.data();
+  // The drive box goes before the tool bar that holds it: the bar would first hand it back
+  // without a parent, and the box would lay out its list again in another font only to be
+  // deleted, the largest part of closing the program.
+  delete cbxDrives;
+  cbxDrives = nullptr;
 }
 
 void TMainF::closeEvent(QCloseEvent* event) {
