@@ -1,10 +1,10 @@
 #include "handover/commandline.h"
 
-#include "handover/utf8.h"
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+
+#include "handover/utf8.h"
 
 namespace sorvo::handover {
 

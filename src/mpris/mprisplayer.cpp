@@ -10,11 +10,11 @@ MprisPlayer::MprisPlayer(QObject* object, player::TMainF& player)
     : QDBusAbstractAdaptor(object), player_(player) {}
 
 QString MprisPlayer::PlaybackStatus() const {
-  return mpris::PlaybackStatus(player_);
+  return PlayerFacts(player_).playbackStatus;
 }
 
 QString MprisPlayer::LoopStatus() const {
-  return mpris::LoopStatus(player_);
+  return mpris::LoopStatus(PlayerFacts(player_));
 }
 
 void MprisPlayer::SetLoopStatus(const QString& status) {
@@ -34,7 +34,7 @@ void MprisPlayer::SetShuffle(bool on) {
 }
 
 QVariantMap MprisPlayer::Metadata() const {
-  return mpris::Metadata(player_);
+  return mpris::Metadata(PlayerFacts(player_));
 }
 
 qlonglong MprisPlayer::Position() const {
@@ -42,19 +42,19 @@ qlonglong MprisPlayer::Position() const {
 }
 
 bool MprisPlayer::CanGoNext() const {
-  return player_.Next->isEnabled();
+  return PlayerFacts(player_).canGoNext;
 }
 bool MprisPlayer::CanGoPrevious() const {
-  return player_.Previous->isEnabled();
+  return PlayerFacts(player_).canGoPrevious;
 }
 bool MprisPlayer::CanPlay() const {
-  return player_.Play->isEnabled();
+  return PlayerFacts(player_).canPlay;
 }
 bool MprisPlayer::CanPause() const {
-  return player_.Pause->isEnabled();
+  return PlayerFacts(player_).canPause;
 }
 bool MprisPlayer::CanSeek() const {
-  return player_.Fwd5Sec->isEnabled() && player_.Slider->isEnabled();
+  return PlayerFacts(player_).canSeek;
 }
 
 void MprisPlayer::Next() {
@@ -95,7 +95,7 @@ void MprisPlayer::Play() {
 void MprisPlayer::Seek(qlonglong offset) {
   if (!CanSeek()) return;
   const qlonglong target = Position() + offset;
-  if (target >= TrackLengthUs(player_)) {
+  if (target >= TrackLengthUs(PlayerFacts(player_))) {
     // Past the end of the track: the next one, as the desktop expects.
     Next();
     return;
@@ -105,8 +105,9 @@ void MprisPlayer::Seek(qlonglong offset) {
 
 void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
   // A request for a track that is no longer current, or outside the track, is ignored.
-  if (!CanSeek() || trackId.path() != TrackId(player_) || position < 0 ||
-      position > TrackLengthUs(player_)) {
+  const TPlayerFacts facts = PlayerFacts(player_);
+  if (!facts.canSeek || trackId.path() != TrackId(facts) || position < 0 ||
+      position > TrackLengthUs(facts)) {
     return;
   }
   SeekWithinTrack(position);

@@ -18,11 +18,6 @@ const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player")
 // The longest a change of the player's own waits to be told when none of its timers ticks.
 constexpr int kQuietLookMs = 1500;
 
-// The properties whose changes are announced. Position is not: it changes all the time, and
-// jumps are told by the Seeked signal.
-const char* const kWatched[] = {"PlaybackStatus", "LoopStatus", "Shuffle",  "Metadata", "CanGoNext",
-                                "CanGoPrevious",  "CanPlay",    "CanPause", "CanSeek"};
-
 }  // namespace
 
 MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
@@ -46,7 +41,6 @@ MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
   }
   serviceName_ = name;
   facts_ = PlayerFacts(player_);
-  announced_ = Snapshot();
   connect(playerInterface_, &MprisPlayer::CommandDone, this, &MprisService::AnnounceChanges);
   // The player's own changes are looked for right after each of its commands, and after every
   // tick of its position poll, pause blink, track end and disc check: they wake the program
@@ -70,14 +64,6 @@ MprisService::~MprisService() {
   bus_.unregisterObject(kObjectPath);
 }
 
-QVariantMap MprisService::Snapshot() const {
-  QVariantMap properties;
-  for (const char* name : kWatched) {
-    properties.insert(QString::fromLatin1(name), playerInterface_->property(name));
-  }
-  return properties;
-}
-
 void MprisService::Look() {
   watch_.start();
   AnnounceChanges();
@@ -85,17 +71,16 @@ void MprisService::Look() {
 
 void MprisService::AnnounceChanges() {
   if (!Registered()) return;
-  // Most looks find nothing changed; the plain facts tell that for a fraction of the cost of the
-  // properties.
+  // Most looks find nothing changed, which the plain facts tell before any property is built.
   TPlayerFacts facts = PlayerFacts(player_);
   if (facts == facts_) return;
+  const QVariantMap before = WatchedProperties(facts_);
+  const QVariantMap now = WatchedProperties(facts);
   facts_ = std::move(facts);
-  const QVariantMap now = Snapshot();
   QVariantMap changed;
   for (auto it = now.cbegin(); it != now.cend(); ++it) {
-    if (announced_.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
+    if (before.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
   }
-  announced_ = now;
   if (changed.isEmpty()) return;
   QDBusMessage signal =
       QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),

@@ -39,14 +39,12 @@ class MprisService : public QObject {
  private:
   // A look for the player's own changes; puts the quiet-time look off.
   void Look();
-  QVariantMap Snapshot() const;
 
   player::TMainF& player_;
   QDBusConnection bus_;
   QObject* object_ = nullptr;  // the object on the bus, parent of the two interfaces
   MprisPlayer* playerInterface_ = nullptr;
   QString serviceName_;
-  QVariantMap announced_;
   TPlayerFacts facts_;
   QTimer watch_;
 };

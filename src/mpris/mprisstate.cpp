@@ -7,50 +7,15 @@
 
 namespace sorvo::mpris {
 
-QString PlaybackStatus(const player::TMainF& player) {
-  if (player.Timer1->isActive()) return QStringLiteral("Playing");
-  if (player.Timer2->isActive()) return QStringLiteral("Paused");
-  return QStringLiteral("Stopped");
-}
-
-QString LoopStatus(const player::TMainF& player) {
-  return player.RepeatOn ? QStringLiteral("Playlist") : QStringLiteral("None");
-}
-
-QString TrackId(const player::TMainF& player) {
-  if (!player.CD || !player.HasCurrentTrack()) return kNoTrack;
-  // An object path allows letters, digits and '_' only; a disc without identity reads "-1".
-  QString ident;
-  for (const QChar c : player.CD->Ident) {
-    ident += (c.isLetterOrNumber() && c.unicode() < 128) ? c : u'_';
-  }
-  const int number = player.CD->Tracks.Items(player.CurrentTrackIndex()).TrackNumber();
-  return QStringLiteral("/ru/sorvosoftware/sorvocdplayer/disc_%1/track%2").arg(ident).arg(number);
-}
-
-std::int64_t TrackLengthUs(player::TMainF& player) {
-  if (!player.CD || !player.HasCurrentTrack()) return 0;
-  return static_cast<std::int64_t>(player.CD->Tracks.Items(player.CurrentTrackIndex()).Length()) *
-         1000;
-}
-
-QVariantMap Metadata(player::TMainF& player) {
-  QVariantMap metadata;
-  const QString id = TrackId(player);
-  metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(id)));
-  if (id == kNoTrack) return metadata;
-  const disc::TCDTrack& track = player.CD->Tracks.Items(player.CurrentTrackIndex());
-  metadata.insert(QStringLiteral("xesam:title"), track.Title());
-  metadata.insert(QStringLiteral("xesam:artist"), QStringList{player.CD->Artist()});
-  metadata.insert(QStringLiteral("xesam:album"), player.CD->Album());
-  metadata.insert(QStringLiteral("xesam:trackNumber"), static_cast<int>(track.TrackNumber()));
-  metadata.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(TrackLengthUs(player)));
-  return metadata;
-}
-
 TPlayerFacts PlayerFacts(player::TMainF& player) {
   TPlayerFacts facts;
-  facts.playbackStatus = PlaybackStatus(player);
+  if (player.Timer1->isActive()) {
+    facts.playbackStatus = QStringLiteral("Playing");
+  } else if (player.Timer2->isActive()) {
+    facts.playbackStatus = QStringLiteral("Paused");
+  } else {
+    facts.playbackStatus = QStringLiteral("Stopped");
+  }
   facts.repeat = player.RepeatOn;
   facts.shuffle = player.ShuffleOn;
   facts.canGoNext = player.Next->isEnabled();
@@ -59,7 +24,6 @@ TPlayerFacts PlayerFacts(player::TMainF& player) {
   facts.canPause = player.Pause->isEnabled();
   facts.canSeek = player.Fwd5Sec->isEnabled() && player.Slider->isEnabled();
   if (!player.CD) return facts;
-  facts.disc = player.CD.get();
   facts.discIdent = player.CD->Ident;
   facts.artist = player.CD->Artist();
   facts.album = player.CD->Album();
@@ -69,6 +33,51 @@ TPlayerFacts PlayerFacts(player::TMainF& player) {
   facts.title = track.Title();
   facts.lengthMs = track.Length();
   return facts;
+}
+
+QString LoopStatus(const TPlayerFacts& facts) {
+  return facts.repeat ? QStringLiteral("Playlist") : QStringLiteral("None");
+}
+
+QString TrackId(const TPlayerFacts& facts) {
+  if (facts.trackNumber < 0) return kNoTrack;
+  // An object path allows letters, digits and '_' only; a disc without identity reads "-1".
+  QString ident;
+  for (const QChar c : facts.discIdent) {
+    ident += (c.isLetterOrNumber() && c.unicode() < 128) ? c : u'_';
+  }
+  return QStringLiteral("/ru/sorvosoftware/sorvocdplayer/disc_%1/track%2")
+      .arg(ident)
+      .arg(facts.trackNumber);
+}
+
+std::int64_t TrackLengthUs(const TPlayerFacts& facts) {
+  return static_cast<std::int64_t>(facts.lengthMs) * 1000;
+}
+
+QVariantMap Metadata(const TPlayerFacts& facts) {
+  QVariantMap metadata;
+  const QString id = TrackId(facts);
+  metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(id)));
+  if (id == kNoTrack) return metadata;
+  metadata.insert(QStringLiteral("xesam:title"), facts.title);
+  metadata.insert(QStringLiteral("xesam:artist"), QStringList{facts.artist});
+  metadata.insert(QStringLiteral("xesam:album"), facts.album);
+  metadata.insert(QStringLiteral("xesam:trackNumber"), facts.trackNumber);
+  metadata.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(TrackLengthUs(facts)));
+  return metadata;
+}
+
+QVariantMap WatchedProperties(const TPlayerFacts& facts) {
+  return {{QStringLiteral("PlaybackStatus"), facts.playbackStatus},
+          {QStringLiteral("LoopStatus"), LoopStatus(facts)},
+          {QStringLiteral("Shuffle"), facts.shuffle},
+          {QStringLiteral("Metadata"), Metadata(facts)},
+          {QStringLiteral("CanGoNext"), facts.canGoNext},
+          {QStringLiteral("CanGoPrevious"), facts.canGoPrevious},
+          {QStringLiteral("CanPlay"), facts.canPlay},
+          {QStringLiteral("CanPause"), facts.canPause},
+          {QStringLiteral("CanSeek"), facts.canSeek}};
 }
 
 std::int64_t PositionUs(player::TMainF& player) {

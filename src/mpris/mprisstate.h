@@ -10,29 +10,17 @@ class TMainF;
 
 namespace sorvo::mpris {
 
-// "Playing" while the position poll runs, "Paused" while the time blinks, else "Stopped".
-QString PlaybackStatus(const player::TMainF& player);
-// "Playlist" while continuous play is on, else "None".
-QString LoopStatus(const player::TMainF& player);
-
-// The current track's id, title, artist, album, number and length; only the "no track" id
-// without a disc.
-QVariantMap Metadata(player::TMainF& player);
-// The id of the track at the current position, stable between runs for the same disc.
-QString TrackId(const player::TMainF& player);
-inline const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
-
-// Everything the announced properties (status, loop, shuffle, metadata, the commands available)
-// are made of, as plain values read straight from the player. Cheap to take and compare several
-// times a second, where building the properties themselves is not: a property is built and
-// compared only after these changed.
+// Everything the media controls are told of the player besides its position, as plain values
+// read straight from it. Each property below is made from these, so they are read in one place;
+// and comparing them is cheap enough to look for changes after every tick of the player, where
+// building the properties is not.
 struct TPlayerFacts {
+  // "Playing" while the position poll runs, "Paused" while the time blinks, else "Stopped".
   QString playbackStatus;
   bool repeat = false;
   bool shuffle = false;
-  const void* disc = nullptr;
   QString discIdent;
-  int trackNumber = -1;  // -1: no current track
+  int trackNumber = -1;  // -1: no current track (or no disc)
   QString title;
   QString artist;
   QString album;
@@ -47,9 +35,22 @@ struct TPlayerFacts {
 };
 TPlayerFacts PlayerFacts(player::TMainF& player);
 
+// "Playlist" while continuous play is on, else "None".
+QString LoopStatus(const TPlayerFacts& facts);
+// The id of the track at the current position, stable between runs for the same disc.
+QString TrackId(const TPlayerFacts& facts);
+inline const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+// The current track's id, title, artist, album, number and length; only the "no track" id
+// without a disc.
+QVariantMap Metadata(const TPlayerFacts& facts);
+// The current track's length in microseconds (0 without a disc).
+std::int64_t TrackLengthUs(const TPlayerFacts& facts);
+
+// The properties whose changes are announced, by name. Position is not: it changes all the
+// time, and jumps are told by the Seeked signal.
+QVariantMap WatchedProperties(const TPlayerFacts& facts);
+
 // Microseconds into the current track as the drive reports it (0 without a disc).
 std::int64_t PositionUs(player::TMainF& player);
-// The current track's length in microseconds (0 without a disc).
-std::int64_t TrackLengthUs(player::TMainF& player);
 
 }  // namespace sorvo::mpris

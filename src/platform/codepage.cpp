@@ -1,11 +1,11 @@
 #include "platform/codepage.h"
 
-#include "handover/utf8.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "handover/utf8.h"
 
 namespace sorvo::platform {
 namespace {
@@ -117,8 +117,9 @@ std::string FromUtf8(const Table& table, std::string_view utf8) {
 std::string ToUtf8(const Table& table, std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (const char byte : bytes)
+  for (const char byte : bytes) {
     handover::AppendUtf8(out, CharOf(table, static_cast<unsigned char>(byte)));
+  }
   return out;
 }
 
