@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "disc/timetext.h"
+#include "help/help.h"
 #include "platform/application.h"
-#include "platform/help.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
@@ -134,7 +134,7 @@ void TMainF::RetBtnClick() {
 }
 
 void TMainF::HelpTBClick() {
-  platform::ShowHelpTopic(1);
+  help::ShowHelpTopic(1);
 }
 
 void TMainF::FinishOrderEdit(int row) {

@@ -11,8 +11,8 @@
 
 #include "disc/cditems.h"
 #include "disc/timetext.h"
+#include "help/help.h"
 #include "platform/application.h"
-#include "platform/help.h"
 #include "ui/discinfocharset.h"
 
 namespace sorvo::ui {
@@ -235,7 +235,7 @@ void TDiscInfoF::Button5Click() {
 }
 
 void TDiscInfoF::BitBtn4Click() {
-  platform::ShowHelpTopic(5);
+  help::ShowHelpTopic(5);
 }
 
 void TDiscInfoF::BitBtn1Click() {

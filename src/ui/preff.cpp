@@ -7,14 +7,13 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "platform/help.h"
+#include "help/help.h"
 
 namespace sorvo::ui {
 
 TPrefF::TPrefF(QWidget* parent)
-    : QDialog(parent), ShowContextHelp([](int context, const QPoint& at) {
-        platform::ShowHelpContext(context, at);
-      }) {
+    : QDialog(parent),
+      ShowContextHelp([](int context, const QPoint& at) { help::ShowHelpContext(context, at); }) {
   setWindowTitle(QStringLiteral("Настройки"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include "platform/helpfile.h"
+#include "help/helpfile.h"
 #include "platform/programfiles.h"
 #include "platform/winmsg.h"
 #include "support/tempdir.h"
@@ -86,8 +86,8 @@ TEST_F(InstallTest, TheTreeHoldsProgramHelpDesktopEntryIconAndMetainfo) {
   const QString help =
       platform::ProgramFile(QStringLiteral("sorvocdplayer.hlp"), Installed(QStringLiteral("bin")));
   EXPECT_EQ(Installed(QStringLiteral("share/sorvocdplayer/sorvocdplayer.hlp")), help);
-  const auto loaded = platform::LoadHelpFile(help);
-  EXPECT_TRUE(std::holds_alternative<platform::HelpDocument>(loaded))
+  const auto loaded = help::LoadHelpFile(help);
+  EXPECT_TRUE(std::holds_alternative<help::HelpDocument>(loaded))
       << std::get<QString>(loaded).toStdString();
 
   // The entry starts the installed program, shows the installed icon and is offered for audio

@@ -1,17 +1,17 @@
 // The help requests read the help file anew each time, so a file replaced while the program
 // runs is shown as it is now; a file that cannot be shown is reported instead of a window.
-#include "platform/help.h"
+#include "help/help.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
 
+#include "help/helpfile.h"
+#include "help/helppopup.h"
+#include "help/helpwindow.h"
 #include "platform/application.h"
-#include "platform/helpfile.h"
-#include "platform/helppopup.h"
-#include "platform/helpwindow.h"
 
-namespace sorvo::platform {
+namespace sorvo::help {
 namespace {
 
 QPointer<HelpTopicsWindow>& TopicsWindow() {
@@ -25,13 +25,13 @@ QPointer<HelpPopupWindow>& Popup() {
 }
 
 QString ShownHelpFile() {
-  return QDir::toNativeSeparators(HelpFile());
+  return QDir::toNativeSeparators(platform::HelpFile());
 }
 
 std::optional<HelpDocument> ReadHelp() {
-  std::variant<HelpDocument, QString> loaded = LoadHelpFile(HelpFile());
+  std::variant<HelpDocument, QString> loaded = LoadHelpFile(platform::HelpFile());
   if (const QString* failure = std::get_if<QString>(&loaded)) {
-    ShowErrorMessage(*failure);
+    platform::ShowErrorMessage(*failure);
     return std::nullopt;
   }
   return std::get<HelpDocument>(std::move(loaded));
@@ -67,7 +67,7 @@ void ShowHelpTopic(int topic) {
   std::optional<HelpDocument> document = ReadHelp();
   if (!document) return;
   if (!document->FindTopic(topic)) {
-    ShowErrorMessage(
+    platform::ShowErrorMessage(
         QStringLiteral("В файле справки «%1» нет раздела %2. Возможно, файл от другой версии "
                        "программы.")
             .arg(ShownHelpFile())
@@ -82,10 +82,11 @@ void ShowHelpContext(int context, const QPoint& at) {
   if (!document) return;
   const HelpPopup* popup = document->FindPopup(context);
   if (!popup) {
-    ShowErrorMessage(QStringLiteral("В файле справки «%1» нет подсказки для элемента с номером "
-                                    "справки %2. Возможно, файл от другой версии программы.")
-                         .arg(ShownHelpFile())
-                         .arg(context));
+    platform::ShowErrorMessage(
+        QStringLiteral("В файле справки «%1» нет подсказки для элемента с номером "
+                       "справки %2. Возможно, файл от другой версии программы.")
+            .arg(ShownHelpFile())
+            .arg(context));
     return;
   }
   if (QPointer<HelpPopupWindow>& previous = Popup()) previous->close();
@@ -93,4 +94,4 @@ void ShowHelpContext(int context, const QPoint& at) {
   Popup()->ShowNear(at);
 }
 
-}  // namespace sorvo::platform
+}  // namespace sorvo::help

@@ -11,15 +11,21 @@
 #include <QUrl>
 #include <functional>
 
+#include "help/help.h"
+#include "help/helpfile.h"
+#include "help/helppopup.h"
+#include "help/helpwindow.h"
 #include "platform/application.h"
-#include "platform/help.h"
-#include "platform/helpfile.h"
-#include "platform/helppopup.h"
-#include "platform/helpwindow.h"
 #include "support/tempdir.h"
 
-namespace sorvo::platform {
+namespace sorvo::help {
 namespace {
+
+using platform::HelpFile;
+using platform::MessageKind;
+using platform::MessagePresenter;
+using platform::SetHelpFile;
+using platform::SetMessagePresenter;
 
 template <typename Window>
 Window* OpenWindow(const char* name) {
@@ -311,4 +317,4 @@ TEST_F(HelpTest, OpenHelpDoesNotKeepTheProgramRunningAfterItsWindowCloses) {
 }
 
 }  // namespace
-}  // namespace sorvo::platform
+}  // namespace sorvo::help

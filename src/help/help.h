@@ -5,7 +5,7 @@
 // the file and the fault, and opens no window.
 #include <QPoint>
 
-namespace sorvo::platform {
+namespace sorvo::help {
 
 // The topics window on its contents page: contents, search and the topic pane.
 void ShowHelpContents();
@@ -14,4 +14,4 @@ void ShowHelpTopic(int topic);
 // The pop-up text of a help context, shown near `at` (screen coordinates).
 void ShowHelpContext(int context, const QPoint& at);
 
-}  // namespace sorvo::platform
+}  // namespace sorvo::help

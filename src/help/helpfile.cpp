@@ -1,6 +1,6 @@
 // Reading the help file: the entries first, then each text with its links checked against the
 // topics the file holds.
-#include "platform/helpfile.h"
+#include "help/helpfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QStringDecoder>
 #include <map>
 
-namespace sorvo::platform {
+namespace sorvo::help {
 namespace {
 
 // Far above any real help file; a larger file is something else named like it.
@@ -380,4 +380,4 @@ std::variant<HelpDocument, QString> LoadHelpFile(const QString& path) {
   return std::get<HelpDocument>(std::move(parsed));
 }
 
-}  // namespace sorvo::platform
+}  // namespace sorvo::help

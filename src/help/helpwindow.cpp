@@ -1,4 +1,4 @@
-#include "platform/helpwindow.h"
+#include "help/helpwindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace sorvo::platform {
+namespace sorvo::help {
 namespace {
 
 constexpr int kTopicRole = Qt::UserRole;
@@ -160,4 +160,4 @@ void HelpTopicsWindow::GoBack() {
   Display(previous, false);
 }
 
-}  // namespace sorvo::platform
+}  // namespace sorvo::help

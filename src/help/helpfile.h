@@ -24,7 +24,7 @@
 #include <variant>
 #include <vector>
 
-namespace sorvo::platform {
+namespace sorvo::help {
 
 struct HelpTopic {
   int number = 0;
@@ -62,4 +62,4 @@ std::variant<HelpDocument, HelpParseError> ParseHelpText(const QByteArray& text)
 // Reads the help file at `path`; on failure a Russian message that names the file and the fault.
 std::variant<HelpDocument, QString> LoadHelpFile(const QString& path);
 
-}  // namespace sorvo::platform
+}  // namespace sorvo::help

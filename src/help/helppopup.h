@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace sorvo::platform {
+namespace sorvo::help {
 
 class HelpPopupWindow : public QFrame {
   Q_OBJECT
@@ -25,4 +25,4 @@ class HelpPopupWindow : public QFrame {
   QLabel* label_;
 };
 
-}  // namespace sorvo::platform
+}  // namespace sorvo::help

@@ -1,4 +1,4 @@
-#include "platform/helppopup.h"
+#include "help/helppopup.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace sorvo::platform {
+namespace sorvo::help {
 namespace {
 
 constexpr int kTextWidth = 340;
@@ -62,4 +62,4 @@ void HelpPopupWindow::mousePressEvent(QMouseEvent* event) {
   close();
 }
 
-}  // namespace sorvo::platform
+}  // namespace sorvo::help

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/helpfile.h"
+#include "help/helpfile.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +11,7 @@ class QListWidget;
 class QPushButton;
 class QTextBrowser;
 
-namespace sorvo::platform {
+namespace sorvo::help {
 
 class HelpTopicsWindow : public QWidget {
   Q_OBJECT
@@ -44,4 +44,4 @@ class HelpTopicsWindow : public QWidget {
   QPushButton* back_;
 };
 
-}  // namespace sorvo::platform
+}  // namespace sorvo::help
