@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-10}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(registry profile drivelist winmsgframe imageprobe)
+[ ${#targets[@]} -eq 0 ] && targets=(registry profile drivelist winmsgframe imageprobe cddbanswer musicbrainzanswer)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; fuzz targets skipped"

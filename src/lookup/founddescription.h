@@ -1,0 +1,26 @@
+#pragma once
+// A disc description as a service gives it, before it is brought into the catalogue's code page.
+#include <QString>
+#include <vector>
+
+namespace sorvo::lookup {
+
+enum class Source { Cddb, MusicBrainz };
+
+struct FoundDescription {
+  Source source = Source::Cddb;
+  QString artist;
+  QString album;
+  QString year;                 // four digits, or empty
+  std::vector<QString> titles;  // one per track of the disc, track 1 first
+};
+
+// Why an answer gives no description. The lookup names each in one line for the user.
+enum class AnswerFault {
+  None,
+  Malformed,    // not in the service's format
+  OtherDisc,    // a description of a disc with another identity or track count
+  ServiceError  // the service answered with an error status of its own
+};
+
+}  // namespace sorvo::lookup

@@ -1,0 +1,206 @@
+// The readers of the services' answers, on recorded answers and on damaged ones.
+#include <gtest/gtest.h>
+
+#include "lookup/cddbanswer.h"
+#include "lookup/musicbrainzanswer.h"
+#include "lookup/recordedanswers.h"
+
+namespace sorvo::lookup {
+namespace {
+
+using test::kRecordedCddbId;
+using test::kRecordedMusicBrainzId;
+using test::kRecordedTrackCount;
+using test::RecordedAnswer;
+
+TEST(LookupTocTest, IdentitiesAndArgumentsOfAKnownDisc) {
+  const LookupToc toc = test::RecordedDiscToc();
+  EXPECT_EQ(toc.CddbId(), kRecordedCddbId);
+  EXPECT_EQ(toc.MusicBrainzId(), kRecordedMusicBrainzId);
+  EXPECT_TRUE(toc.CddbQueryArguments().startsWith(QStringLiteral("370fce16 22 150 9700 ")));
+  EXPECT_TRUE(toc.CddbQueryArguments().endsWith(QStringLiteral(" 288750 4048")));
+  EXPECT_TRUE(toc.MusicBrainzToc().startsWith(QStringLiteral("1 22 303602 150 9700 ")));
+}
+
+TEST(LookupTocTest, MillisecondsOfTheDiscModelGiveTheSectorsBack) {
+  const LookupToc exact = test::RecordedDiscToc();
+  std::vector<std::uint32_t> startsMs;
+  // The disc model keeps each start rounded down to the millisecond.
+  for (const std::int32_t sector : exact.trackStarts)
+    startsMs.push_back(static_cast<std::uint32_t>(sector * 1000 / 75));
+  const LookupToc back =
+      TocFromMilliseconds(startsMs, static_cast<std::uint32_t>(exact.leadOut * 1000 / 75));
+  EXPECT_EQ(back.trackStarts, exact.trackStarts);
+  EXPECT_EQ(back.leadOut, exact.leadOut);
+}
+
+TEST(LookupTocTest, TablesTheServicesCannotTakeGiveNoIdentity) {
+  const LookupToc cases[] = {{{}, 1000},
+                             {{150, 100}, 1000},
+                             {{150, 150}, 1000},
+                             {{150}, 150},
+                             {std::vector<std::int32_t>(100, 150), 100000}};
+  for (const LookupToc& toc : cases) {
+    EXPECT_FALSE(toc.IsValid());
+    EXPECT_TRUE(toc.CddbId().isEmpty());
+    EXPECT_TRUE(toc.MusicBrainzId().isEmpty());
+    EXPECT_TRUE(toc.CddbQueryArguments().isEmpty());
+  }
+}
+
+TEST(CddbAnswerTest, QueryAnswers) {
+  struct Case {
+    const char* file;
+    AnswerFault fault;
+    std::vector<QString> ids;
+  };
+  const Case cases[] = {
+      {"cddb-query-exact.txt", AnswerFault::None, {kRecordedCddbId}},
+      {"cddb-query-inexact.txt", AnswerFault::None, {kRecordedCddbId, QStringLiteral("370fce17")}},
+      {"cddb-query-none.txt", AnswerFault::None, {}},
+      {"cddb-query-cut.txt", AnswerFault::Malformed, {}},
+      {"cddb-query-noshake.txt", AnswerFault::ServiceError, {}},
+      {"garbage.txt", AnswerFault::Malformed, {}},
+      {"musicbrainz-toc.json", AnswerFault::Malformed, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const CddbQueryAnswer answer = ParseCddbQuery(RecordedAnswer(QString::fromLatin1(c.file)));
+    EXPECT_EQ(answer.fault, c.fault);
+    std::vector<QString> ids;
+    for (const CddbMatch& match : answer.matches) ids.push_back(match.discId);
+    EXPECT_EQ(ids, c.ids);
+  }
+  const CddbQueryAnswer inexact =
+      ParseCddbQuery(RecordedAnswer(QStringLiteral("cddb-query-inexact.txt")));
+  ASSERT_EQ(inexact.matches.size(), 2u);
+  EXPECT_EQ(inexact.matches[1].category, QStringLiteral("misc"));
+  EXPECT_EQ(inexact.matches[1].title, QStringLiteral("Nordic Artist / Winter Songs (Remaster)"));
+}
+
+TEST(CddbAnswerTest, QueryListsWithDamagedLinesAreRefused) {
+  const char* const answers[] = {
+      "211 Found inexact matches\r\nrock 370fce1 Short id\r\n.\r\n",
+      "211 Found inexact matches\r\nro/ck 370fce16 Path in the category\r\n.\r\n",
+      "210 Found exact matches\r\n.\r\n",
+      "200 rock\r\n",
+      "20",
+      "",
+  };
+  for (const char* text : answers) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseCddbQuery(QByteArray(text)).fault, AnswerFault::Malformed);
+  }
+}
+
+TEST(CddbAnswerTest, AnEntryGivesArtistAlbumYearAndEveryTitle) {
+  const CddbReadAnswer answer = ParseCddbRead(RecordedAnswer(QStringLiteral("cddb-read.txt")),
+                                              kRecordedCddbId, kRecordedTrackCount);
+  ASSERT_EQ(answer.fault, AnswerFault::None);
+  ASSERT_TRUE(answer.description);
+  const FoundDescription& found = *answer.description;
+  EXPECT_EQ(found.source, Source::Cddb);
+  EXPECT_EQ(found.artist, QStringLiteral("Nordic Artist"));
+  EXPECT_EQ(found.album, QStringLiteral("Winter Songs"));  // joined from two lines
+  EXPECT_EQ(found.year, QStringLiteral("1999"));
+  ASSERT_EQ(found.titles.size(), 22u);
+  EXPECT_EQ(found.titles[1], QStringLiteral("Café del Mar"));  // an escaped tab
+  EXPECT_EQ(found.titles[2], QStringLiteral("Зимний вечер"));
+  EXPECT_EQ(found.titles[5],
+            QStringLiteral("A very long title that the server splits over two lines"));
+  EXPECT_EQ(found.titles[21], QStringLiteral("Track 22"));
+}
+
+TEST(CddbAnswerTest, EntriesOfAnotherDiscOrDamagedAreRefused) {
+  struct Case {
+    const char* file;
+    AnswerFault fault;
+  };
+  const Case cases[] = {
+      {"cddb-read-otherdisc.txt", AnswerFault::OtherDisc},
+      {"cddb-read-fewtitles.txt", AnswerFault::OtherDisc},
+      {"cddb-read-cut.txt", AnswerFault::Malformed},
+      {"cddb-query-noshake.txt", AnswerFault::ServiceError},
+      {"garbage.txt", AnswerFault::Malformed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const CddbReadAnswer answer = ParseCddbRead(RecordedAnswer(QString::fromLatin1(c.file)),
+                                                kRecordedCddbId, kRecordedTrackCount);
+    EXPECT_EQ(answer.fault, c.fault);
+    EXPECT_FALSE(answer.description);
+  }
+  // The right entry for a disc of another track count.
+  EXPECT_EQ(
+      ParseCddbRead(RecordedAnswer(QStringLiteral("cddb-read.txt")), kRecordedCddbId, 21).fault,
+      AnswerFault::OtherDisc);
+}
+
+TEST(CddbAnswerTest, EndlessContinuationLinesAreCut) {
+  QByteArray entry = "210 rock 370fce16 CD database entry follows\nDISCID=370fce16\nTTITLE0=";
+  for (int i = 0; i < 10000; ++i) entry += "\nTTITLE0=abcdefghij";
+  entry += "\nDTITLE=A / B\n.\n";
+  const CddbReadAnswer answer = ParseCddbRead(entry, kRecordedCddbId, 1);
+  ASSERT_TRUE(answer.description);
+  EXPECT_LE(answer.description->titles[0].size(), 1024);
+  EXPECT_EQ(answer.description->artist, QStringLiteral("A"));
+}
+
+TEST(MusicBrainzAnswerTest, TheMediumHoldingTheDiscIsTakenFromEachRelease) {
+  const MusicBrainzAnswer answer =
+      ParseMusicBrainz(RecordedAnswer(QStringLiteral("musicbrainz-discid.json")),
+                       kRecordedMusicBrainzId, kRecordedTrackCount);
+  ASSERT_EQ(answer.fault, AnswerFault::None);
+  ASSERT_EQ(answer.descriptions.size(), 2u);
+  const FoundDescription& first = answer.descriptions[0];
+  EXPECT_EQ(first.source, Source::MusicBrainz);
+  EXPECT_EQ(first.artist, QStringLiteral("Nordic Artist feat. Хор"));
+  EXPECT_EQ(first.album, QStringLiteral("Winter Songs"));
+  EXPECT_EQ(first.year, QStringLiteral("1999"));
+  ASSERT_EQ(first.titles.size(), 22u);  // the second medium, not the bonus disc of 3 tracks
+  EXPECT_EQ(first.titles[3], QStringLiteral("Tokyo 東京"));
+  EXPECT_EQ(answer.descriptions[1].album, QStringLiteral("Winter Songs (Deluxe)"));
+  EXPECT_EQ(answer.descriptions[1].year, QStringLiteral("2004"));
+}
+
+TEST(MusicBrainzAnswerTest, ASearchBySimilarTableTakesCdMediaOfTheDiscsTrackCount) {
+  const MusicBrainzAnswer answer =
+      ParseMusicBrainz(RecordedAnswer(QStringLiteral("musicbrainz-toc.json")),
+                       kRecordedMusicBrainzId, kRecordedTrackCount);
+  ASSERT_EQ(answer.fault, AnswerFault::None);
+  ASSERT_EQ(answer.descriptions.size(), 1u);
+  EXPECT_EQ(answer.descriptions[0].titles.size(), 22u);
+}
+
+TEST(MusicBrainzAnswerTest, AnswersWithoutADescription) {
+  struct Case {
+    const char* file;
+    AnswerFault fault;
+  };
+  const Case cases[] = {
+      {"musicbrainz-toc-none.json", AnswerFault::None},
+      {"musicbrainz-otherdisc.json", AnswerFault::OtherDisc},
+      {"musicbrainz-notfound.json", AnswerFault::Malformed},
+      {"garbage.txt", AnswerFault::Malformed},
+      {"cddb-read.txt", AnswerFault::Malformed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const MusicBrainzAnswer answer = ParseMusicBrainz(RecordedAnswer(QString::fromLatin1(c.file)),
+                                                      kRecordedMusicBrainzId, kRecordedTrackCount);
+    EXPECT_EQ(answer.fault, c.fault);
+    EXPECT_TRUE(answer.descriptions.empty());
+  }
+  // Fields of the wrong kind are read as absent, never trusted.
+  const QByteArray odd = R"({"id":"xUp1F2NkfP8s8jaeFn_Av3jNEI4-","releases":[{"title":7,"date":[],
+      "artist-credit":"x","media":[{"discs":[{"id":"xUp1F2NkfP8s8jaeFn_Av3jNEI4-"}],
+      "tracks":[{"title":null,"recording":{"title":"From the recording"}}]}]}]})";
+  const MusicBrainzAnswer oddAnswer = ParseMusicBrainz(odd, kRecordedMusicBrainzId, 1);
+  ASSERT_EQ(oddAnswer.descriptions.size(), 1u);
+  EXPECT_TRUE(oddAnswer.descriptions[0].album.isEmpty());
+  EXPECT_TRUE(oddAnswer.descriptions[0].year.isEmpty());
+  EXPECT_EQ(oddAnswer.descriptions[0].titles[0], QStringLiteral("From the recording"));
+}
+
+}  // namespace
+}  // namespace sorvo::lookup
