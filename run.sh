@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the player.
+# Installs what the player needs when it is missing, builds the player alone and starts it
+# (./test.sh adds the tests and what they need).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-sorvo_install_deps
-sorvo_build build
+sorvo_install_deps player
+sorvo_build_player build
 
 # Without a drive list of the user's own, add the demo disc the build synthesised as a virtual
 # drive. The machine's CD drives take the first letters from D:, so the demo drive takes the

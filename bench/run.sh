@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-SORVO_PACKAGES+=(pulseaudio libasound2-plugins alsa-utils xvfb libx11-dev libxtst-dev python3)
-sorvo_install_deps
+SORVO_PACKAGES+=(pulseaudio libasound2-plugins alsa-utils xvfb libx11-dev libxtst-dev python3 dbus)
+sorvo_install_deps player
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target sorvocdplayer demodisc_image
 cmake -S bench -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

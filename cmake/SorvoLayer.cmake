@@ -12,7 +12,10 @@ function(sorvo_add_layer layer)
 endfunction()
 
 function(sorvo_strict_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-error=deprecated-declarations)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(SORVO_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=deprecated-declarations)
+  endif()
 endfunction()
 
 # One test program per layer: every .cpp of tests/<layer>, with the shared test main.
@@ -29,6 +32,6 @@ function(sorvo_add_layer_tests layer)
   target_link_libraries(test_${layer} PRIVATE sorvo_testsupport ${ARG_DEPENDS})
   sorvo_strict_warnings(test_${layer})
   gtest_discover_tests(test_${layer}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}" TIMEOUT ${DART_TESTING_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
 endfunction()

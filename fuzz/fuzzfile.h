@@ -1,10 +1,12 @@
 #pragma once
-// A private folder for the files a fuzz target reads, made once per process.
+// A private folder for the files a fuzz target reads, made once per process in $TMPDIR (else
+// /tmp); scripts/fuzz.sh points TMPDIR at a scratch folder it removes afterwards.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -12,7 +14,10 @@ namespace sorvo::fuzz {
 
 inline const std::string& Folder() {
   static const std::string folder = [] {
-    std::string pattern = "/tmp/sorvo-fuzz-XXXXXX";
+    const char* temp = std::getenv("TMPDIR");
+    std::string pattern =
+        (temp != nullptr && *temp == '/' ? std::string(temp) : std::string("/tmp")) +
+        "/sorvo-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) ::abort();
     return pattern;
   }();

@@ -2,32 +2,36 @@
 # Installs the Debian packages the player needs when any is missing. Sourced by run.sh and test.sh.
 set -euo pipefail
 
+# What the player needs to build and run (./run.sh).
 SORVO_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libcdio-dev libcdio-paranoia-dev libdiscid-dev libasound2-dev libfontconfig-dev
-  libgtest-dev googletest
+  # The X event stream for close requests while a message box is open.
+  libxcb1-dev
   # Metric-compatible faces for the fonts the windows ask for by name.
   fonts-liberation2
+  # The desktop's caches of entries and icons, brought up to date when the player is installed
+  # or registers itself for audio CDs.
+  desktop-file-utils
 )
 
-# The desktop: D-Bus (media keys and sound applets over MPRIS; a private bus in the tests), the
-# validators of the desktop entry and the AppStream metainfo file, and gio, which the tests ask
-# for the desktop's default player of audio CDs.
-SORVO_PACKAGES+=(
-  dbus desktop-file-utils appstream libglib2.0-bin
-)
-
-# Fuzzing (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes. The X event
-# stream for close requests while a message box is open: libxcb.
-SORVO_PACKAGES+=(
+# What only the tests, the fuzzing and the package add (./test.sh, scripts/sanitize.sh,
+# scripts/package.sh): GoogleTest; D-Bus for a private session bus (media keys and sound applets
+# over MPRIS); the validators of the desktop entry and the AppStream metainfo file, and gio, which
+# the tests ask for the desktop's default player of audio CDs; clang with its libFuzzer and
+# sanitizer runtimes; and Debian's package tools and checker.
+SORVO_TEST_PACKAGES=(
+  libgtest-dev googletest
+  dbus appstream libglib2.0-bin
   clang libclang-rt-14-dev
-  libxcb1-dev
+  dpkg-dev file lintian
 )
 
+# The missing ones of the packages named.
 sorvo_missing_packages() {
   local missing=()
-  for p in "${SORVO_PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -35,9 +39,12 @@ sorvo_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+# Installs what the player needs ("player"), or with it what the tests need ("tests").
 sorvo_install_deps() {
+  local wanted=("${SORVO_PACKAGES[@]}")
+  [ "${1:-}" = tests ] && wanted+=("${SORVO_TEST_PACKAGES[@]}")
   local missing
-  missing=$(sorvo_missing_packages)
+  missing=$(sorvo_missing_packages "${wanted[@]}")
   [ -z "$missing" ] && return 0
   local install="apt-get install $missing"
   echo "Missing packages: $missing" >&2
@@ -68,11 +75,21 @@ sorvo_install_deps() {
   fi
 }
 
-sorvo_build() {
+# The player alone: the program, its window program and the demo disc. A folder the tests were
+# built in keeps its settings.
+sorvo_build_player() {
   local dir="$1"
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
+  cmake --build "$dir" --parallel --target sorvocdplayer
+}
+
+# Everything, tests included, with warnings as errors.
+sorvo_build() {
+  local dir="$1"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DSORVO_WARNINGS_AS_ERRORS=ON >/dev/null
   cmake --build "$dir" --parallel
 }
 
@@ -81,8 +98,7 @@ sorvo_build() {
 # its reports still name the lines.
 SORVO_SANITIZE_DIR=build-sanitize
 sorvo_configure_sanitize() {
-  if [ ! -f "$SORVO_SANITIZE_DIR/build.ninja" ]; then
-    CXX=clang++ cmake -S . -B "$SORVO_SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
-      -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -gline-tables-only" -DSORVO_SANITIZE=ON -DSORVO_FUZZ=ON
-  fi
+  CXX=clang++ cmake -S . -B "$SORVO_SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
+    -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -gline-tables-only" -DSORVO_SANITIZE=ON -DSORVO_FUZZ=ON \
+    -DBUILD_TESTING=ON -DSORVO_WARNINGS_AS_ERRORS=ON >/dev/null
 }

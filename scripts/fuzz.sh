@@ -15,11 +15,14 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; fuzz targets skipped"
   exit 0
 fi
-probe_dir=$(mktemp -d)
-trap 'rm -rf "$probe_dir"' EXIT
+# Every scratch file of this run, the targets' own included (they write into $TMPDIR), lies in
+# one folder that goes when the script ends, however it ends.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
-  >"$probe_dir/probe.cpp"
-if ! clang++ -fsanitize=fuzzer "$probe_dir/probe.cpp" -o "$probe_dir/probe" 2>/dev/null; then
+  >"$scratch/probe.cpp"
+if ! clang++ -fsanitize=fuzzer "$scratch/probe.cpp" -o "$scratch/probe" 2>/dev/null; then
   echo "fuzz: clang++ has no libFuzzer runtime (package libclang-rt-14-dev); fuzz targets skipped"
   exit 0
 fi
@@ -33,16 +36,15 @@ mkdir -p "$SORVO_SANITIZE_DIR"/artifacts
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 for target in "${targets[@]}"; do
   # New inputs go to a scratch folder, so the seed corpus in the tree stays as it is.
-  work=$(mktemp -d)
+  work="$scratch/$target"
+  mkdir "$work"
   echo "fuzz: $target for ${seconds}s"
   if ! "$SORVO_SANITIZE_DIR"/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
     -artifact_prefix="$SORVO_SANITIZE_DIR/artifacts/$target-" -print_final_stats=0 \
     "$work" "fuzz/corpus/$target" 2>"$work.log"; then
     tail -n 60 "$work.log"
     echo "fuzz: $target found a fault; the input is in $SORVO_SANITIZE_DIR/artifacts" >&2
-    rm -rf "$work" "$work.log"
     exit 1
   fi
   grep -aE "^#[0-9]+.*DONE" "$work.log" || tail -n 1 "$work.log"
-  rm -rf "$work" "$work.log"
 done

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-sorvo_install_deps
+sorvo_install_deps tests
 sorvo_configure_sanitize
 cmake --build "$SORVO_SANITIZE_DIR" --parallel
 export QT_QPA_PLATFORM=offscreen
