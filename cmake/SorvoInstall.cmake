@@ -1,19 +1,39 @@
 # `cmake --install build --prefix P`: the program in P/bin, its window program in
-# P/<libdir>/sorvocdplayer, the files it looks for beside itself
-# (help file, demo disc) in P/share/sorvocdplayer, and what the desktop needs to list and start
-# it: the desktop entry, the icon in the hicolor theme and the AppStream description.
+# P/<libdir>/sorvocdplayer, the files it looks for in P/share/sorvocdplayer (help file, demo disc
+# and its description), the licence in P/share/doc/sorvocdplayer, and what the desktop needs to
+# list and start it: the desktop entry, the icon in the hicolor theme and the AppStream
+# description. The desktop's caches of entries and icons are brought up to date afterwards.
 include(GNUInstallDirs)
 
 set(SORVO_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
+
+# 37 MB of the window program are debug information that no user of an installed copy reads.
+option(SORVO_INSTALL_STRIPPED "Strip the installed programs" ON)
+if(SORVO_INSTALL_STRIPPED)
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+endif()
 
 install(TARGETS sorvocdplayer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS sorvocdplayer_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer)
 install(FILES ${CMAKE_BINARY_DIR}/sorvocdplayer.hlp
   ${CMAKE_BINARY_DIR}/demodisc.cue ${CMAKE_BINARY_DIR}/demodisc.bin
   DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer)
-install(FILES ${SORVO_DESKTOP_DIR}/sorvocdplayer.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The demo disc's description as it comes with the disc (the build folder's copy may hold the
+# developer's own edits).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/demodisc-description/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer)
+install(FILES ${CMAKE_SOURCE_DIR}/COPYING DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Licence)
 install(FILES ${SORVO_DESKTOP_DIR}/sorvocdplayer.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${SORVO_DESKTOP_DIR}/ru.sorvosoftware.sorvocdplayer.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The menu entry names the installed program by its full path, known only when installing
+# (`--prefix` may change it): a first install into ~/.local/bin is not on the PATH of the session
+# that was running then, and the desktop would reject the entry until the next login.
+install(CODE "
+  set(SORVO_DESKTOP_ENTRY_SOURCE \"${SORVO_DESKTOP_DIR}/sorvocdplayer.desktop\")
+  set(SORVO_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(SORVO_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(SORVO_INSTALL_SCRATCH \"${CMAKE_BINARY_DIR}/installed-entry\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/SorvoInstallDesktop.cmake)

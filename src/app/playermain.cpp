@@ -1,5 +1,6 @@
 // The window program: one running instance, its main window, its message loop. The program's
 // entry loads it for a first start, and for a later start whose command line it leaves to it.
+#include <QFile>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
@@ -13,12 +14,14 @@
 
 #include "app/launch.h"
 #include "diag/diagnostics.h"
+#include "drives/drivetable.h"
 #include "handover/client.h"
 #include "handover/commandline.h"
 #include "handover/socketfolder.h"
 #include "mpris/mprisservice.h"
 #include "platform/application.h"
 #include "platform/fontwarmup.h"
+#include "platform/programfiles.h"
 #include "platform/quitsignals.h"
 #include "player/desktopstart.h"
 #include "player/mainf.h"
@@ -81,6 +84,12 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
     return 1;
   }
   if (!first) return 0;
+
+  // An installed player offers its demo disc on a machine without a CD drive, as ./run.sh does.
+  if (platform::IsInstalledProgram()) {
+    drives::DriveTable::Instance().SetDiscWithoutDrives(
+        QFile::encodeName(platform::ProgramFile(QStringLiteral("demodisc.cue"))).toStdString());
+  }
 
   platform::FontConfigWarmUp fontConfig;
   platform::Application application(argc, argv);

@@ -34,7 +34,7 @@ QString TrackSection(int number) {
 QString FileToWrite(const TCD& cd) {
   const QString file = cd.CatalogueFileName();
   // Beside the program the folder is there already; a missing one is an error of the save.
-  if (TCD::CatalogueLocationInUse().fallbackFolder.isEmpty() || QFileInfo(file).isFile()) {
+  if (TCD::CatalogueLocationInUse().fallbackFolders.isEmpty() || QFileInfo(file).isFile()) {
     return file;
   }
   if (!QDir().mkpath(QFileInfo(file).absolutePath())) {

@@ -1,6 +1,6 @@
 // Where the catalogue lies. A program run from a folder of its own keeps its catalogue beside
-// the executable, as it always did; an installed one cannot write there and keeps it in the
-// user's data folder, still reading a file left beside the executable until the user has one.
+// the executable; an installed one keeps it in the user's data folder, still reading a file left
+// beside the executable, or shipped with it, until the user has one.
 #include <unistd.h>
 
 #include <QDir>
@@ -9,6 +9,7 @@
 
 #include "disc/cditems.h"
 #include "platform/application.h"
+#include "platform/programfiles.h"
 
 namespace sorvo::disc {
 
@@ -31,15 +32,19 @@ QString UserDataFolder() {
 CatalogueLocation CurrentLocation() {
   if (ChosenLocation()) return *ChosenLocation();
   const QString programFolder = platform::ExecutableFolder();
-  return ChooseCatalogueLocation(programFolder, IsWritableFolder(programFolder));
+  return ChooseCatalogueLocation(programFolder, IsWritableFolder(programFolder),
+                                 platform::IsInstalledProgram(programFolder));
 }
 
 }  // namespace
 
-CatalogueLocation ChooseCatalogueLocation(const QString& programFolder,
-                                          bool programFolderWritable) {
-  if (programFolderWritable) return {programFolder, QString()};
-  return {UserDataFolder(), programFolder};
+CatalogueLocation ChooseCatalogueLocation(const QString& programFolder, bool programFolderWritable,
+                                          bool installed) {
+  if (installed) {
+    return {UserDataFolder(), {programFolder, platform::InstalledDataFolder(programFolder)}};
+  }
+  if (programFolderWritable) return {programFolder, {}};
+  return {UserDataFolder(), {programFolder}};
 }
 
 bool IsWritableFolder(const QString& folder) {
@@ -48,7 +53,7 @@ bool IsWritableFolder(const QString& folder) {
 }
 
 void TCD::SetCatalogueFolder(const QString& folder) {
-  SetCatalogueLocation({folder, QString()});
+  SetCatalogueLocation({folder, {}});
 }
 
 void TCD::SetCatalogueLocation(const CatalogueLocation& location) {
@@ -75,9 +80,12 @@ QString TCD::CatalogueReadFileName() const {
   const CatalogueLocation location = CurrentLocation();
   const QString name = CatalogueFileNameFor(Ident);
   const QString own = QDir(location.folder).filePath(name);
-  if (location.fallbackFolder.isEmpty() || QFileInfo(own).isFile()) return own;
-  const QString older = QDir(location.fallbackFolder).filePath(name);
-  return QFileInfo(older).isFile() ? older : own;
+  if (QFileInfo(own).isFile()) return own;
+  for (const QString& fallback : location.fallbackFolders) {
+    const QString older = QDir(fallback).filePath(name);
+    if (QFileInfo(older).isFile()) return older;
+  }
+  return own;
 }
 
 }  // namespace sorvo::disc

@@ -4,6 +4,7 @@
 // comment, a title and a comment per track, and the play order), kept between runs in the disc
 // catalogue: one small INI-style file per disc beside the executable, named by its identity.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,8 +66,8 @@ class TCDTracks {
 // Where the catalogue files are written, and where older ones are still read.
 struct CatalogueLocation {
   QString folder;
-  // Read when `folder` holds no file of the disc's name; empty: none.
-  QString fallbackFolder;
+  // Read in this order when `folder` holds no file of the disc's name.
+  QStringList fallbackFolders;
 };
 
 class TCD {
@@ -127,10 +128,14 @@ class TCD {
   QString FComment;
 };
 
-// Beside the program while its folder is writable, so that nothing stored there moves;
-// otherwise the user's data folder ($XDG_DATA_HOME/sorvocdplayer/catalogue, by default
-// ~/.local/share/...), with the program's folder still read for files the user has not got.
-CatalogueLocation ChooseCatalogueLocation(const QString& programFolder, bool programFolderWritable);
+// Beside a build-folder or portable program while its folder is writable, so that nothing stored
+// there moves; for an installed program, or one whose folder is read-only, the user's data folder
+// ($XDG_DATA_HOME/sorvocdplayer/catalogue, by default ~/.local/share/...). The program's folder is
+// still read for files the user has not got, and an installed program's shared-files folder too
+// (the demo disc's description lies there); an installed program never writes beside itself,
+// where its folder is on the PATH.
+CatalogueLocation ChooseCatalogueLocation(const QString& programFolder, bool programFolderWritable,
+                                          bool installed = false);
 // An existing folder that this process may create files in.
 bool IsWritableFolder(const QString& folder);
 

@@ -30,9 +30,8 @@ DriveTable& DriveTable::Instance() {
 void DriveTable::EnsureLoaded() {
   if (loaded_) return;
   loaded_ = true;
-  if (const char* list = std::getenv("SORVOCDPLAYER_DRIVES"); list != nullptr) {
-    AddFromDriveList(list);
-  }
+  const char* list = std::getenv("SORVOCDPLAYER_DRIVES");
+  if (list != nullptr) AddFromDriveList(list);
   // The machine's own drives take the first letters from D: that the virtual ones left free.
   char letter = 'D';
   for (auto& drive : PhysicalDrives()) {
@@ -41,6 +40,18 @@ void DriveTable::EnsureLoaded() {
     drives_.emplace(letter, std::move(drive.driver));
     devices_.emplace(letter, std::move(drive.device));
   }
+  if (list == nullptr && drives_.empty() && !discWithoutDrives_.empty()) {
+    std::string error;
+    if (auto driver = OpenImageDrive(discWithoutDrives_, error)) {
+      drives_.emplace('D', std::move(driver));
+    } else {
+      diag::Report(diag::Severity::Warning, "the demo disc cannot be offered: " + error);
+    }
+  }
+}
+
+void DriveTable::SetDiscWithoutDrives(std::string image) {
+  discWithoutDrives_ = std::move(image);
 }
 
 std::vector<char> DriveTable::Letters() {

@@ -28,6 +28,10 @@ class DriveTable {
   // The letter of the drive that a device (such as /dev/sr0, or a link to it) belongs to, or 0.
   char LetterOfDevice(const std::string& device);
 
+  // A disc image offered as drive D: when no drive list is given and the machine has no drive,
+  // so that an installed player has something to play (its demo disc). Set before the first use.
+  void SetDiscWithoutDrives(std::string image);
+
   // Replaces every drive (tests, and the first use, which reads the environment).
   void Clear();
   void Install(char letter, std::shared_ptr<CdAudioDriver> driver, std::string device = {});
@@ -40,6 +44,7 @@ class DriveTable {
   void EnsureLoaded();
 
   bool loaded_ = false;
+  std::string discWithoutDrives_;
   std::map<char, std::shared_ptr<CdAudioDriver>> drives_;
   std::map<char, std::string> devices_;  // the machine's drives only
 };

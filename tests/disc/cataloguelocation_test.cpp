@@ -38,27 +38,39 @@ class ScopedEnv {
   QByteArray old_;
 };
 
-TEST(CatalogueLocationTest, BesideTheProgramWhileWritableElseTheUsersDataFolder) {
+TEST(CatalogueLocationTest, BesideAProgramOfItsOwnWhileWritableElseTheUsersDataFolder) {
   const ScopedEnv home("HOME", "/home/someone");
   struct Case {
     QByteArray dataHome;  // null: unset
     bool writable;
+    bool installed;
     QString folder;
-    QString fallback;
+    QStringList fallbacks;
   };
+  const QString user = QStringLiteral("/home/someone/.local/share/sorvocdplayer/catalogue");
   const std::vector<Case> cases = {
-      {"/data", true, "/opt/player", ""},
-      {"/data", false, "/data/sorvocdplayer/catalogue", "/opt/player"},
-      {QByteArray(), false, "/home/someone/.local/share/sorvocdplayer/catalogue", "/opt/player"},
-      {"", false, "/home/someone/.local/share/sorvocdplayer/catalogue", "/opt/player"},
-      {"relative/data", false, "/home/someone/.local/share/sorvocdplayer/catalogue", "/opt/player"},
+      {"/data", true, false, "/opt/player", {}},
+      {"/data", false, false, "/data/sorvocdplayer/catalogue", {"/opt/player"}},
+      {QByteArray(), false, false, user, {"/opt/player"}},
+      {"", false, false, user, {"/opt/player"}},
+      {"relative/data", false, false, user, {"/opt/player"}},
+      // Installed in ~/.local/bin, which is writable and on the PATH: nothing is written there,
+      // and the description shipped in the shared-files folder is read.
+      {QByteArray(), true, true, user, {"/opt/player", "/opt/share/sorvocdplayer"}},
+      {"/data",
+       false,
+       true,
+       "/data/sorvocdplayer/catalogue",
+       {"/opt/player", "/opt/share/sorvocdplayer"}},
   };
   for (const Case& c : cases) {
     const ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
     const disc::CatalogueLocation location =
-        disc::ChooseCatalogueLocation(QStringLiteral("/opt/player"), c.writable);
-    EXPECT_EQ(c.folder, location.folder) << c.dataHome.constData() << ' ' << c.writable;
-    EXPECT_EQ(c.fallback, location.fallbackFolder) << c.dataHome.constData() << ' ' << c.writable;
+        disc::ChooseCatalogueLocation(QStringLiteral("/opt/player"), c.writable, c.installed);
+    const std::string which =
+        c.dataHome.toStdString() + ' ' + std::to_string(c.writable) + std::to_string(c.installed);
+    EXPECT_EQ(c.folder, location.folder) << which;
+    EXPECT_EQ(c.fallbacks, location.fallbackFolders) << which;
   }
 }
 
@@ -88,7 +100,7 @@ class ReadOnlyProgramFolderTest : public test::DiscFixture {
     DiscFixture::SetUp();
     InsertCatalogueDisc();
     userFolder = user.file(QStringLiteral("sorvocdplayer/catalogue"));
-    disc::TCD::SetCatalogueLocation({userFolder, catalogue.path()});
+    disc::TCD::SetCatalogueLocation({userFolder, {catalogue.path()}});
   }
   void TearDown() override {
     disc::TCD::SetCatalogueLocation({});

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <utility>
 
 #include "platform/programfiles.h"
 #include "support/tempdir.h"
@@ -42,6 +44,32 @@ TEST(ProgramFilesTest, BesideTheExecutableFirstThenTheInstalledFolder) {
   }
   EXPECT_EQ(QStringLiteral("/usr/share/sorvocdplayer"),
             platform::InstalledDataFolder(QStringLiteral("/usr/bin")));
+}
+
+TEST(ProgramFilesTest, InstalledWhenTheWindowProgramLiesInTheLibraryFolderOnly) {
+  struct Case {
+    bool beside;
+    bool inLibraryFolder;
+    bool installed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {false, false, false}, {true, false, false}, {false, true, true}, {true, true, false}}) {
+    test::TempDir prefix;
+    const QString bin = prefix.file(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString installed = platform::InstalledWindowModule(bin);
+    ASSERT_TRUE(installed.startsWith(prefix.file(QStringLiteral("lib"))) &&
+                installed.contains(QStringLiteral("/sorvocdplayer/")))
+        << installed.toStdString();
+    for (const auto& [wanted, path] : {std::pair{c.beside, platform::WindowModuleBeside(bin)},
+                                       std::pair{c.inLibraryFolder, installed}}) {
+      if (!wanted) continue;
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(c.installed, platform::IsInstalledProgram(bin)) << c.beside << c.inLibraryFolder;
+  }
 }
 
 }  // namespace

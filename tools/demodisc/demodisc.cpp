@@ -3,8 +3,10 @@
 // its freedb id) with the artist, album and track titles.
 //
 // Usage: demodisc OUTPUT_DIR. Writes OUTPUT_DIR/demodisc.cue and demodisc.bin, each through a
-// temporary file; the catalogue file is written only when missing, since the user may have
-// edited the description since.
+// temporary file, and the description as it comes with the disc into
+// OUTPUT_DIR/demodisc-description/ (what an install puts beside the installed disc). The
+// catalogue file beside them is written only when missing, since the user may have edited the
+// description since.
 #include <discid/discid.h>
 
 #include <algorithm>
@@ -478,20 +480,27 @@ int main(int argc, char** argv) {
 
   if (!WriteWhole(dir / "demodisc.bin", bin) || !WriteWhole(dir / "demodisc.cue", cue)) return 1;
 
-  const fs::path catalogue = dir / ident;
-  if (!fs::exists(catalogue)) {
-    std::string text = "[Disc]\r\nIdent=" + ident +
-                       "\r\nUPC=-1\r\nTitle=Утренние этюды\r\nArtist=Ансамбль «Сорво»\r\n"
-                       "Year=2025\r\nComment=Демонстрационный диск: музыка синтезирована при "
-                       "сборке программы.\r\nPlaylist=";
-    for (std::size_t t = 0; t < tracks.size(); ++t) text += std::to_string(t + 1) + " ";
-    text += "\r\n";
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-      text += "[Track" + std::to_string(t + 1) + "]\r\nTitle=" + tracks[t].title +
-              "\r\nComment=" + tracks[t].comment + "\r\n";
-    }
-    if (!WriteWhole(catalogue, ToCp1251(text))) return 1;
+  std::string text = "[Disc]\r\nIdent=" + ident +
+                     "\r\nUPC=-1\r\nTitle=Утренние этюды\r\nArtist=Ансамбль «Сорво»\r\n"
+                     "Year=2025\r\nComment=Демонстрационный диск: музыка синтезирована при "
+                     "сборке программы.\r\nPlaylist=";
+  for (std::size_t t = 0; t < tracks.size(); ++t) text += std::to_string(t + 1) + " ";
+  text += "\r\n";
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    text += "[Track" + std::to_string(t + 1) + "]\r\nTitle=" + tracks[t].title +
+            "\r\nComment=" + tracks[t].comment + "\r\n";
   }
+  const std::string description = ToCp1251(text);
+  const fs::path shipped = dir / "demodisc-description";
+  std::error_code ec;
+  fs::create_directories(shipped, ec);
+  if (ec) {
+    std::cerr << "demodisc: cannot make " << shipped << ": " << ec.message() << "\n";
+    return 1;
+  }
+  if (!WriteWhole(shipped / ident, description)) return 1;
+  const fs::path catalogue = dir / ident;
+  if (!fs::exists(catalogue) && !WriteWhole(catalogue, description)) return 1;
   std::cout << "demodisc: " << (dir / "demodisc.cue").string() << ", disc " << ident << ", "
             << tracks.size() << " tracks, " << sector / 75 << " s\n";
   return 0;
