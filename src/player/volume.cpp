@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 
 #include "platform/application.h"
 #include "player/mainf.h"
@@ -14,21 +15,36 @@ namespace {
 struct MixerCommand {
   QString program;
   QStringList arguments;
+  // The desktop (as XDG_CURRENT_DESKTOP names it) whose own mixer this is; empty: any.
+  QString desktop;
 };
 
-// The mixers looked for, graphical ones first; a terminal mixer runs in a terminal window.
+// The mixers looked for, graphical ones first and, of a desktop's own, the current program before
+// the one it replaced; the mixer of the desktop that runs now comes before all others. A terminal
+// mixer runs in a terminal window.
 std::vector<MixerCommand> MixerCandidates() {
   std::vector<MixerCommand> candidates = {
-      {QStringLiteral("pavucontrol"), {}},
-      {QStringLiteral("pwvucontrol"), {}},
-      {QStringLiteral("pavucontrol-qt"), {}},
-      {QStringLiteral("kmix"), {}},
-      {QStringLiteral("gnome-control-center"), {QStringLiteral("sound")}},
-      {QStringLiteral("xfce4-mixer"), {}},
+      {QStringLiteral("pavucontrol"), {}, {}},
+      {QStringLiteral("pwvucontrol"), {}, {}},
+      {QStringLiteral("pavucontrol-qt"), {}, {}},
+      {QStringLiteral("kcmshell6"), {QStringLiteral("kcm_pulseaudio")}, QStringLiteral("KDE")},
+      {QStringLiteral("kcmshell5"), {QStringLiteral("kcm_pulseaudio")}, QStringLiteral("KDE")},
+      {QStringLiteral("kmix"), {}, QStringLiteral("KDE")},
+      {QStringLiteral("gnome-control-center"), {QStringLiteral("sound")}, QStringLiteral("GNOME")},
+      {QStringLiteral("mate-volume-control"), {}, QStringLiteral("MATE")},
+      {QStringLiteral("cinnamon-settings"),
+       {QStringLiteral("sound")},
+       QStringLiteral("X-Cinnamon")},
+      {QStringLiteral("xfce4-mixer"), {}, QStringLiteral("XFCE")},
   };
+  const QStringList current =
+      qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+  std::stable_partition(candidates.begin(), candidates.end(), [&](const MixerCommand& candidate) {
+    return !candidate.desktop.isEmpty() && current.contains(candidate.desktop, Qt::CaseInsensitive);
+  });
   for (const char* terminal : {"x-terminal-emulator", "xterm"}) {
     candidates.push_back(
-        {QString::fromLatin1(terminal), {QStringLiteral("-e"), QStringLiteral("alsamixer")}});
+        {QString::fromLatin1(terminal), {QStringLiteral("-e"), QStringLiteral("alsamixer")}, {}});
   }
   return candidates;
 }

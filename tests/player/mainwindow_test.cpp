@@ -167,16 +167,23 @@ TEST_F(MainWindowTest, TabReachesTheDriveBoxAloneAndF10OpensTheMenuBar) {
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
-// Programs found on a search path of the test's own.
+// Programs found on a search path of the test's own, on no desktop in particular.
 class VolumeTest : public PlayerFixture {
  protected:
   void SetUp() override {
     PlayerFixture::SetUp();
     savedPath = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8());
+    savedDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("XDG_CURRENT_DESKTOP");
   }
   void TearDown() override {
     qputenv("PATH", savedPath);
+    if (savedDesktop.isNull()) {
+      qunsetenv("XDG_CURRENT_DESKTOP");
+    } else {
+      qputenv("XDG_CURRENT_DESKTOP", savedDesktop);
+    }
     PlayerFixture::TearDown();
   }
   void AddProgram(const QString& name, const QByteArray& script) {
@@ -189,6 +196,7 @@ class VolumeTest : public PlayerFixture {
   TempDir bin;
   TempDir out;
   QByteArray savedPath;
+  QByteArray savedDesktop;
 };
 
 TEST_F(VolumeTest, WithoutAMixerAMessageNamesWhatWasLookedFor) {
@@ -199,6 +207,40 @@ TEST_F(VolumeTest, WithoutAMixerAMessageNamesWhatWasLookedFor) {
   for (const char* name : {"pavucontrol", "kmix", "gnome-control-center", "alsamixer"}) {
     EXPECT_TRUE(messages[0].text.contains(QString::fromLatin1(name))) << name;
   }
+}
+
+TEST_F(VolumeTest, TheRunningDesktopsOwnMixerComesFirst) {
+  for (const char* name : {"kcmshell6", "kcmshell5", "kmix", "gnome-control-center",
+                           "mate-volume-control", "cinnamon-settings", "xfce4-mixer"}) {
+    AddProgram(QString::fromLatin1(name), "exit 0\n");
+  }
+  struct Case {
+    const char* desktop;
+    const char* mixer;
+    QStringList arguments;
+  };
+  const std::vector<Case> cases = {
+      {"", "kcmshell6", {QStringLiteral("kcm_pulseaudio")}},
+      {"KDE", "kcmshell6", {QStringLiteral("kcm_pulseaudio")}},
+      {"ubuntu:GNOME", "gnome-control-center", {QStringLiteral("sound")}},
+      {"MATE", "mate-volume-control", {}},
+      {"X-Cinnamon", "cinnamon-settings", {QStringLiteral("sound")}},
+      {"XFCE", "xfce4-mixer", {}},
+  };
+  for (const Case& c : cases) {
+    qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+    QStringList lookedFor;
+    QStringList arguments;
+    EXPECT_EQ(bin.file(QString::fromLatin1(c.mixer)), player::FindMixer(lookedFor, arguments))
+        << c.desktop;
+    EXPECT_EQ(c.arguments, arguments) << c.desktop;
+  }
+  // A desktop's current mixer comes before the one it replaced.
+  qputenv("XDG_CURRENT_DESKTOP", "KDE");
+  QFile::remove(bin.file(QStringLiteral("kcmshell6")));
+  QStringList lookedFor;
+  QStringList arguments;
+  EXPECT_EQ(bin.file(QStringLiteral("kcmshell5")), player::FindMixer(lookedFor, arguments));
 }
 
 TEST_F(VolumeTest, TheFirstMixerFoundIsStartedWithItsArguments) {
