@@ -85,15 +85,14 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   }
   if (!first) return 0;
 
+  platform::FontConfigWarmUp fontConfig;
+  platform::Application application(argc, argv);
+  fontConfig.Wait();
   // An installed player offers its demo disc on a machine without a CD drive, as ./run.sh does.
   if (platform::IsInstalledProgram()) {
     drives::DriveTable::Instance().SetDiscWithoutDrives(
         QFile::encodeName(platform::ProgramFile(QStringLiteral("demodisc.cue"))).toStdString());
   }
-
-  platform::FontConfigWarmUp fontConfig;
-  platform::Application application(argc, argv);
-  fontConfig.Wait();
   platform::SetApplicationTitle(player::kApplicationTitle);
   platform::SetProgramName(player::kApplicationTitle);
   ui::UseDeferredStandardIcons();
