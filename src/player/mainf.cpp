@@ -63,6 +63,9 @@ TMainF::~TMainF() {
 void TMainF::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
+    // On the way out the application closes its remaining windows, the play list among them,
+    // before the settings are written: what they record is the play list open at this moment.
+    playListOpenAtClose_ = PlayListExists();
     RunCommand([this] { FormClose(); });
   }
   event->accept();

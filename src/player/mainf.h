@@ -262,6 +262,8 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
 
   // ---- Play list window.
   bool PlayListExists() const;
+  // Whether the play list window is open, or was when the main window closed.
+  bool PlayListOpenForNextStart() const;
   void RefreshPlayList();
   // Redraws the rows without refilling them, as a new current track or new fonts need.
   void RepaintPlayList();
@@ -296,6 +298,7 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   QStringList arguments_;
   platform::MessageWindow* messageWindow_ = nullptr;
   bool closed_ = false;
+  bool playListOpenAtClose_ = false;
   // The poll's steps (polling.cpp).
   void PollDevice();
   void FollowDeviceTrack(std::uint32_t deviceTrack);

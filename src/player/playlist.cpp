@@ -40,6 +40,10 @@ bool TMainF::PlayListExists() const {
   return !PlayListF.isNull();
 }
 
+bool TMainF::PlayListOpenForNextStart() const {
+  return closed_ ? playListOpenAtClose_ : PlayListExists();
+}
+
 void TMainF::RefreshPlayList() {
   if (!PlayListExists()) return;
   ui::TPlayListF& window = *PlayListF;

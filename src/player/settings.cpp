@@ -231,7 +231,7 @@ void TMainF::WriteSettings() {
   registry.WriteBool("Repeat", AutoSaveState ? RepeatOn : SavedRepeat);
   registry.WriteBool("Force play", AutoSaveState ? ForcePlay : SavedForcePlay);
   registry.WriteBool("Show time left", AutoSaveState ? ShowTimeLeft : SavedShowTimeLeft);
-  registry.WriteBool("Show playlist", AutoSaveState ? PlayListExists() : ShowPlaylist);
+  registry.WriteBool("Show playlist", AutoSaveState ? PlayListOpenForNextStart() : ShowPlaylist);
 
   registry.WriteBool("Stop before seek", StopBeforeSeek);
   registry.WriteBool("Auto save state", AutoSaveState);

@@ -2,9 +2,12 @@
 // exit in their order, and what start-up does with them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -600,6 +603,56 @@ TEST_F(SettingsTest, AutoSaveStateDecidesWhichStateOutlastsTheRun) {
       EXPECT_EQ(expected, StoredInteger("Show time left"));
       EXPECT_EQ(autoSave ? (playListOpen ? 1 : 0) : 1, StoredInteger("Show playlist"));
     }
+  }
+}
+
+TEST_F(SettingsTest, APlayListOpenWhenTheProgramEndsIsOpenAtTheNextStartAtItsBounds) {
+  // The program ends through its event loop, which closes the remaining windows on the way out
+  // (the play list among them) before the settings are written.
+  struct Way {
+    const char* name;
+    std::function<void(player::TMainF&)> end;
+  };
+  const std::vector<Way> ways = {
+      {"close box", [](player::TMainF& window) { window.close(); }},
+      {"Выход", [](player::TMainF& window) { window.N8->trigger(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    QFile::remove(QString::fromStdString(RegistryStorePath().string()));
+    DriveTable::Instance().Clear();
+    AddDrive('D', {180000, 200000});
+    std::vector<Setting> settings = FullStore();
+    Replace(settings, "Auto save state", 1);
+    Replace(settings, "Show playlist", 1);
+    Store(settings);
+    Start();
+    player->show();
+    ASSERT_TRUE(player->PlayListExists());
+    player->PlayListF->move(120, 140);
+    player->PlayListF->resize(300, 280);
+    const QRect bounds(player->PlayListF->pos(), player->PlayListF->size());
+
+    bool lastWindowClosed = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        qApp, &QGuiApplication::lastWindowClosed, [&lastWindowClosed] { lastWindowClosed = true; });
+    QTimer::singleShot(0, player.get(), [this, &way] { way.end(*player); });
+    QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    QObject::disconnect(watch);
+    ASSERT_TRUE(lastWindowClosed) << "the event loop did not end by the closing";
+    player.reset();
+    EXPECT_EQ(1, StoredInteger("Show playlist"));
+    EXPECT_EQ(bounds.x(), StoredInteger("Playlist left"));
+    EXPECT_EQ(bounds.y(), StoredInteger("Playlist top"));
+    EXPECT_EQ(bounds.width(), StoredInteger("Playlist width"));
+    EXPECT_EQ(bounds.height(), StoredInteger("Playlist height"));
+
+    Start();
+    ASSERT_TRUE(player->PlayListExists());
+    EXPECT_EQ(bounds.topLeft(), player->PlayListF->pos());
+    EXPECT_EQ(bounds.size(), player->PlayListF->size());
+    Exit();
   }
 }
 
