@@ -18,6 +18,11 @@ void TMainF::ShowPlayListExecute() {
     // A top-level window of its own, as the program's other windows: creating it does not
     // create the main window's native window before that is shown and placed.
     PlayListF = new ui::TPlayListF();
+    // The main window's keys work in this window too, as they do in every window of the
+    // program that is not a modal dialog; its own keys are others.
+    for (QAction* action : actions()) {
+      if (!action->shortcut().isEmpty()) PlayListF->addAction(action);
+    }
     BindPlayListHandlers();
     PlayListF->move(PlaylistLeft, PlaylistTop);
     PlayListF->resize(PlaylistWidth, PlaylistHeight);

@@ -215,6 +215,45 @@ TEST_F(PlayListTest, TheKeysReachTheEdits) {
   EXPECT_EQ(3, player->CurrentIndex);
 }
 
+TEST_F(PlayListTest, TheMainWindowsKeysWorkWhileTheListHasTheFocus) {
+  Open({20000, 20000, 20000});
+  player->show();
+  Window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+  Window().PlayListLB->setFocus();
+  Select({1});
+  struct Case {
+    QKeyCombination key;
+    QAction* ui::TMainFControls::*action;
+  };
+  using C = ui::TMainFControls;
+  const Case cases[] = {
+      {Qt::Key_X, &C::Play},
+      {Qt::Key_C, &C::Pause},
+      {Qt::Key_V, &C::Stop},
+      {Qt::Key_B, &C::Next},
+      {Qt::Key_Z, &C::Previous},
+      {Qt::Key_Right, &C::Fwd5Sec},
+      {Qt::Key_Left, &C::Rew5Sec},
+      {Qt::CTRL | Qt::Key_Z, &C::SeekToStart},
+      {Qt::CTRL | Qt::Key_V, &C::StopAfterEnd},
+  };
+  for (const Case& c : cases) {
+    QAction* action = player.get()->*c.action;
+    QSignalSpy spy(action, &QAction::triggered);
+    QTest::keyClick(Window().PlayListLB, c.key.key(), c.key.keyboardModifiers());
+    EXPECT_EQ(1, spy.count()) << action->text().toStdString();
+  }
+  // The window's own keys still edit the order.
+  Select({1});
+  QTest::keyClick(Window().PlayListLB, Qt::Key_Delete);
+  EXPECT_EQ((std::vector<std::int8_t>{1, 3, -1}), Order());
+  // Ctrl+E closes the window from inside it.
+  QTest::keyClick(Window().PlayListLB, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_FALSE(player->PlayListExists());
+  EXPECT_FALSE(player->ShowPlayList->isChecked());
+}
+
 TEST_F(PlayListTest, TheWindowExistsExactlyWhileItsActionIsCheckedAndKeepsItsBounds) {
   Open({20000, 20000});
   EXPECT_TRUE(player->ShowPlayList->isChecked());
