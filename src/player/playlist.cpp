@@ -66,7 +66,7 @@ void TMainF::RefreshPlayList() {
     const int t = CD->Order[static_cast<std::size_t>(p)];
     if (t <= 0 || t > CD->Tracks.Count()) continue;
     const std::uint32_t length = CD->Tracks.Items(t - 1).Length();
-    window.AddRow(FormatTitle(static_cast<std::uint8_t>(t)) + u'|' + disc::MsToText(length));
+    window.AddRow(FormatTitle(static_cast<std::uint8_t>(t)), disc::MsToText(length));
     sum += length;
   }
   window.ListLengthText =

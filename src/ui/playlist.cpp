@@ -18,6 +18,8 @@ namespace {
 constexpr int kPanelHeight = 75;
 constexpr int kButtonRightGap = 6;
 constexpr int kBevelLeft = 4;
+// Where a row keeps its length beside the title.
+constexpr int kLengthRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -47,8 +49,8 @@ class PlayListRowDelegate : public QStyledItemDelegate {
 
     painter->save();
     painter->fillRect(option.rect, background);
-    const auto [left, right] = TPlayListF::SplitDisplayText(
-        TPlayListF::DisplayText(row, index.data(Qt::DisplayRole).toString()));
+    const QString left = window_.RowLeftText(row);
+    const QString right = window_.RowLength(row);
     const QRect area = option.rect.adjusted(2, 0, -2, 0);
     painter->setFont(font);
     painter->setPen(colour);
@@ -186,11 +188,12 @@ void TPlayListF::ClearRows() {
   PlayListLB->clear();
 }
 
-void TPlayListF::AddRow(const QString& stored) {
+void TPlayListF::AddRow(const QString& title, const QString& length) {
   const TPlayListLook look = CurrentLook();
   const int row = PlayListLB->count();
   const QFont& font = row == look.currentRow ? look.selectedFont : look.normalFont;
-  auto* item = new QListWidgetItem(stored);
+  auto* item = new QListWidgetItem(title);
+  item->setData(kLengthRole, length);
   item->setSizeHint(QSize(0, QFontMetrics(font).height()));
   const QSignalBlocker quiet(PlayListLB);
   PlayListLB->addItem(item);
@@ -220,15 +223,16 @@ void TPlayListF::SelectRow(int row) {
   PlayListLB->viewport()->update();
 }
 
-QString TPlayListF::DisplayText(int row, const QString& stored) {
+QString TPlayListF::RowLeftText(int row) const {
+  const QListWidgetItem* item = PlayListLB->item(row);
+  if (item == nullptr) return {};
   return (row < 9 ? QStringLiteral("0") : QString()) + QString::number(row + 1) +
-         QStringLiteral(". ") + stored;
+         QStringLiteral(". ") + item->text();
 }
 
-std::pair<QString, QString> TPlayListF::SplitDisplayText(const QString& displayText) {
-  const qsizetype bar = displayText.indexOf(u'|');
-  if (bar < 0) return {displayText, QString()};
-  return {displayText.left(bar), displayText.mid(bar + 1)};
+QString TPlayListF::RowLength(int row) const {
+  const QListWidgetItem* item = PlayListLB->item(row);
+  return item == nullptr ? QString() : item->data(kLengthRole).toString();
 }
 
 void TPlayListF::showEvent(QShowEvent* event) {

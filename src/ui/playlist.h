@@ -61,8 +61,9 @@ class TPlayListF : public QWidget {
 
   // Empties the list; filling clears the selection.
   void ClearRows();
-  // Adds a row of "title|length" text, measured with the look of this moment.
-  void AddRow(const QString& stored);
+  // Adds a row, measured with the look of this moment: the title at the left, the length at the
+  // right edge. The two stay apart, so a title may hold any character.
+  void AddRow(const QString& title, const QString& length);
   int RowCount() const { return PlayListLB->count(); }
   // Rows selected, in ascending order.
   std::vector<int> SelectedRows() const;
@@ -71,10 +72,10 @@ class TPlayListF : public QWidget {
   void SelectRow(int row);
   int CurrentRow() const { return PlayListLB->currentRow(); }
 
-  // A row as drawn: "0" before numbers below 10, the number, ". ", then the stored text split
-  // at its first "|" into the left part (number and title) and the right part (the length).
-  static QString DisplayText(int row, const QString& stored);
-  static std::pair<QString, QString> SplitDisplayText(const QString& displayText);
+  // A row's two parts as drawn: the left one is "0" before numbers below 10, the number, ". "
+  // and the title; the right one is the length.
+  QString RowLeftText(int row) const;
+  QString RowLength(int row) const;
 
   std::function<TPlayListLook()> Look;
   // Handlers the player binds. OnClick runs when the selection or the current row changes.

@@ -24,9 +24,7 @@ class PlayListTest : public TransportFixture {
   std::vector<QString> Titles() {
     std::vector<QString> titles;
     for (int r = 0; r < Window().RowCount(); ++r) {
-      titles.push_back(ui::TPlayListF::SplitDisplayText(
-                           ui::TPlayListF::DisplayText(r, Window().PlayListLB->item(r)->text()))
-                           .first);
+      titles.push_back(Window().RowLeftText(r));
     }
     return titles;
   }
@@ -51,14 +49,12 @@ TEST_F(PlayListTest, RowsAreNumberedByPositionWithTheirLengthsAndTheTotalOfListe
   lengths[9] = 245000;
   Open(lengths);
   ASSERT_EQ(11, Window().RowCount());
-  const auto row = [this](int r) {
-    return ui::TPlayListF::DisplayText(r, Window().PlayListLB->item(r)->text());
-  };
+  const auto row = [this](int r) { return Window().RowLeftText(r); };
   EXPECT_TRUE(row(0).startsWith(QStringLiteral("01. "))) << row(0).toStdString();
   EXPECT_TRUE(row(8).startsWith(QStringLiteral("09. ")));
   EXPECT_TRUE(row(9).startsWith(QStringLiteral("10. ")));
   EXPECT_TRUE(row(10).startsWith(QStringLiteral("11. ")));
-  EXPECT_EQ(QStringLiteral("4:05"), ui::TPlayListF::SplitDisplayText(row(9)).second);
+  EXPECT_EQ(QStringLiteral("4:05"), Window().RowLength(9));
   EXPECT_EQ(QStringLiteral("0:00/7:25"), Label());
 
   // Numbers are positions of the order, not track numbers; removed entries are not listed.
@@ -68,6 +64,13 @@ TEST_F(PlayListTest, RowsAreNumberedByPositionWithTheirLengthsAndTheTotalOfListe
   EXPECT_EQ(QStringLiteral("01. ") + player->FormatTitle(3), Titles()[0]);
   EXPECT_EQ(QStringLiteral("02. ") + player->FormatTitle(1), Titles()[1]);
   EXPECT_EQ(QStringLiteral("0:40"), Window().ListLengthText);
+
+  // A bar in a title is part of the title.
+  player->CD->Tracks.Items(0).SetTitle(QStringLiteral("Вход | Выход"));
+  player->RefreshPlayList();
+  EXPECT_EQ(QStringLiteral("02. ") + player->FormatTitle(1), Titles()[1]);
+  EXPECT_TRUE(Titles()[1].endsWith(QStringLiteral("Вход | Выход"))) << Titles()[1].toStdString();
+  EXPECT_EQ(QStringLiteral("0:20"), Window().RowLength(1));
 }
 
 TEST_F(PlayListTest, TheLabelShowsTheSelectedLengthAgainstTheTotal) {
