@@ -21,6 +21,54 @@ int OrderAt(const disc::TCD& cd, int row) {
              : -1;
 }
 
+// The track at the current position, or -1 when there is none.
+std::int8_t CurrentTrackNumber(const TMainF& player) {
+  return player.HasCurrentTrack() ? player.ActiveOrder()[player.CurrentIndex - 1] : std::int8_t{-1};
+}
+
+// After an edit of the disc's order: the shuffled order holds exactly the tracks the disc's
+// order lists, the current track stays current wherever the edit moved it, and when it was
+// removed the track now current is shown and stood at at once (the disc alone when none is
+// left, and nothing plays then).
+void FollowOrderEdit(TMainF& player, std::int8_t trackBefore) {
+  const disc::TCD& cd = *player.CD;
+  const auto listed = [&cd](std::int8_t track) {
+    return track >= 1 && track <= cd.Tracks.Count() &&
+           std::find(cd.Order.begin(), cd.Order.end(), track) != cd.Order.end();
+  };
+  if (player.ShuffleOn) {
+    // A removed track leaves the shuffled order too, so that no order plays it until it is
+    // restored; a restored track joins the end of the shuffled order.
+    std::vector<std::int8_t> shuffled;
+    for (const std::int8_t track : player.ShuffleOrder) {
+      if (listed(track)) shuffled.push_back(track);
+    }
+    for (const std::int8_t track : cd.Order) {
+      if (listed(track) && std::find(shuffled.begin(), shuffled.end(), track) == shuffled.end()) {
+        shuffled.push_back(track);
+      }
+    }
+    shuffled.resize(std::max(shuffled.size(), cd.Order.size()), -1);
+    player.ShuffleOrder = std::move(shuffled);
+  }
+  player.Play->setEnabled(player.LastLivePosition() > 0);
+  const auto& order = player.ActiveOrder();
+  const auto at = std::find(order.begin(), order.end(), trackBefore);
+  if (listed(trackBefore) && at != order.end()) {
+    // Only the number shown may be new.
+    player.CurrentIndex = static_cast<std::uint8_t>(at - order.begin() + 1);
+    player.ShowTitle();
+    return;
+  }
+  if (!player.KeepCurrentOnLiveEntry()) {
+    if (player.Timer1->isActive() || player.Paused) player.StopExecute();
+    player.ShowCurrentTrack();
+    return;
+  }
+  // The device stands at the track now current, or plays it when it played the removed one.
+  player.GoToPosition(player.CurrentIndex);
+}
+
 }  // namespace
 
 void TMainF::PlayListLBClick() {
@@ -69,6 +117,7 @@ void TMainF::UpBtnClick() {
   if (!PlayListExists() || !CD) return;
   const int r = PlayListF->CurrentRow();
   if (r <= 0 || r >= PlayListF->RowCount()) return;
+  const std::int8_t before = CurrentTrackNumber(*this);
   const auto at = static_cast<std::size_t>(r);
   std::swap(CD->Order[at - 1], CD->Order[at]);
   if (ShuffleOn) {
@@ -84,6 +133,7 @@ void TMainF::UpBtnClick() {
     ShowTitle();
   }
   CD->CustomOrder = true;
+  FollowOrderEdit(*this, before);
   FinishOrderEdit(r - 1);
 }
 
@@ -91,6 +141,7 @@ void TMainF::DownBtnClick() {
   if (!PlayListExists() || !CD) return;
   const int r = PlayListF->CurrentRow();
   if (r < 0 || r >= PlayListF->RowCount() - 1) return;
+  const std::int8_t before = CurrentTrackNumber(*this);
   const auto at = static_cast<std::size_t>(r);
   std::swap(CD->Order[at], CD->Order[at + 1]);
   if (ShuffleOn) {
@@ -105,11 +156,13 @@ void TMainF::DownBtnClick() {
     ShowTitle();
   }
   CD->CustomOrder = true;
+  FollowOrderEdit(*this, before);
   FinishOrderEdit(r + 1);
 }
 
 void TMainF::DelBtnClick() {
   if (!PlayListExists() || !CD) return;
+  const std::int8_t before = CurrentTrackNumber(*this);
   // From the last row to the first, so the rows still to visit keep their indexes.
   int lowest = -1;
   for (int r = PlayListF->RowCount() - 1; r >= 0; --r) {
@@ -121,15 +174,18 @@ void TMainF::DelBtnClick() {
   if (lowest < 0) return;
   CD->CustomOrder = true;
   // When the removal took the last rows, the new last row takes the place of the removed ones.
+  FollowOrderEdit(*this, before);
   FinishOrderEdit(lowest);
 }
 
 void TMainF::RetBtnClick() {
   if (!PlayListExists() || !CD) return;
+  const std::int8_t before = CurrentTrackNumber(*this);
   for (std::size_t p = 0; p < CD->Order.size(); ++p) {
     CD->Order[p] = p < CD->TrackCount ? static_cast<std::int8_t>(p + 1) : std::int8_t{-1};
   }
   CD->CustomOrder = false;
+  FollowOrderEdit(*this, before);
   FinishOrderEdit(-1);
 }
 

@@ -218,6 +218,92 @@ TEST_F(PlayListTest, TheKeysReachTheEdits) {
   EXPECT_EQ(3, player->CurrentIndex);
 }
 
+TEST_F(PlayListTest, EditsThatChangeTheCurrentTrackShowItAtOnce) {
+  Open({20000, 21000, 22000, 23000});
+  player->GoToPosition(2);
+  ASSERT_EQ(2, CurrentTrack());
+
+  // A row moved above the current one: the current track stays current, one place lower.
+  Select({0});
+  player->DownBtnClick();
+  EXPECT_EQ((std::vector<std::int8_t>{2, 1, 3, 4}), Order());
+  EXPECT_EQ(2, CurrentTrack());
+  EXPECT_EQ(0, Window().Look().currentRow);
+
+  // The current track removed: the one now at its place is current and shown at once, and Play
+  // plays it rather than the removed one.
+  Select({0});
+  player->DelBtnClick();
+  EXPECT_EQ((std::vector<std::int8_t>{1, 3, 4, -1}), Order());
+  EXPECT_EQ(1, CurrentTrack());
+  EXPECT_EQ(QStringLiteral("1/4"), player->StatusText(player::kTrackPanel));
+  EXPECT_TRUE(player->TitleST->text().contains(player->FormatTitle(1)))
+      << player->TitleST->text().toStdString();
+  player->PlayExecute();
+  Tick();
+  Tick();
+  EXPECT_EQ(1, CurrentTrack());
+  EXPECT_EQ(QStringLiteral("воспр."), player->StatusText(player::kStatePanel));
+
+  // Removed while it plays: the next one plays in its place.
+  Select({0});
+  player->DelBtnClick();
+  EXPECT_EQ(3, CurrentTrack());
+  Tick();
+  EXPECT_EQ(3, CurrentTrack());
+  EXPECT_EQ(QStringLiteral("воспр."), player->StatusText(player::kStatePanel));
+
+  // Every row removed: nothing plays, Play is disabled and the disc alone is shown.
+  Select({0, 1});
+  player->DelBtnClick();
+  EXPECT_EQ(0, Window().RowCount());
+  EXPECT_FALSE(player->Play->isEnabled());
+  EXPECT_FALSE(player->Timer1->isActive());
+  EXPECT_EQ(QStringLiteral("0/4"), player->StatusText(player::kTrackPanel));
+  EXPECT_FALSE(player->TitleST->text().contains(player->FormatTitle(3)));
+
+  // Restored: the first track is current and shown, and Play works again.
+  player->RetBtnClick();
+  EXPECT_TRUE(player->Play->isEnabled());
+  EXPECT_EQ(QStringLiteral("1/4"), player->StatusText(player::kTrackPanel));
+}
+
+TEST_F(PlayListTest, UnderShuffleRemovedTracksArePlayedByNoOrderUntilRestored) {
+  Open({20000, 20000, 20000, 20000, 20000, 20000});
+  player->RandomSeed = [] { return 11u; };
+  player->ShuffleExecute();
+  ASSERT_TRUE(player->ShuffleOn);
+  player->RefreshPlayList();
+  // Rows 2 and 5 of the disc's order: tracks 2 and 5.
+  Select({1, 4});
+  player->DelBtnClick();
+  ASSERT_EQ((std::vector<std::int8_t>{1, 3, 4, 6, -1, -1}), Order());
+  player->RepeatOn = true;
+  std::vector<int> played;
+  for (int step = 0; step < 12; ++step) {
+    played.push_back(CurrentTrack());
+    player->NextExecute();
+  }
+  for (const int track : played) {
+    EXPECT_NE(2, track);
+    EXPECT_NE(5, track);
+  }
+  // Every listed track comes up.
+  for (const int track : {1, 3, 4, 6}) {
+    EXPECT_NE(played.end(), std::find(played.begin(), played.end(), track)) << track;
+  }
+
+  player->RetBtnClick();
+  std::vector<int> restored;
+  for (int step = 0; step < 12; ++step) {
+    restored.push_back(CurrentTrack());
+    player->NextExecute();
+  }
+  for (const int track : {2, 5}) {
+    EXPECT_NE(restored.end(), std::find(restored.begin(), restored.end(), track)) << track;
+  }
+}
+
 TEST_F(PlayListTest, TheMainWindowsKeysWorkWhileTheListHasTheFocus) {
   Open({20000, 20000, 20000});
   player->show();
