@@ -34,6 +34,10 @@ class WhatsThisWatcher : public QObject {
       event->setAccepted(context != 0);
       return true;
     }
+    // The mode ends with the click it answers, as the system's own does: the next click and the
+    // next Esc reach the pop-up and the dialog again. Left before the text shows, as Qt's own
+    // texts do.
+    QWhatsThis::leaveWhatsThisMode();
     if (context != 0 && show_) show_(context, static_cast<QHelpEvent*>(event)->globalPos());
     // Answered here, also when there is nothing to show: no other text appears.
     event->accept();

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QMessageBox>
 #include <QTest>
+#include <QWhatsThis>
 #include <limits>
 #include <vector>
 
@@ -186,6 +187,31 @@ TEST(PrefHelp, F1AndWhatsThisClicksShowTheContext) {
     QCoreApplication::sendEvent(target, &event);
   }
   EXPECT_EQ(std::vector<int>{10}, shown);
+}
+
+TEST(PrefHelp, TheWhatsThisModeEndsWithTheClickItAnswers) {
+  TPrefF dialog;
+  std::vector<int> shown;
+  dialog.ShowContextHelp = [&](int context, const QPoint&) { shown.push_back(context); };
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  QCheckBox* shuffle = dialog.CommonFrm->ShuffleCB;
+  const bool checked = shuffle->isChecked();
+  for (QWidget* target :
+       {static_cast<QWidget*>(shuffle), static_cast<QWidget*>(dialog.CommonFrm->ForceLenSE)}) {
+    SCOPED_TRACE(target->metaObject()->className());
+    QTest::keyClick(&dialog, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode()) << "the mode goes on after the click";
+  }
+  EXPECT_EQ(std::vector<int>{200}, shown) << "a control without a context shows nothing";
+  EXPECT_EQ(checked, shuffle->isChecked()) << "the click in the mode is no click on the box";
+  // The next click is an ordinary one again.
+  QTest::mouseClick(shuffle, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_NE(checked, shuffle->isChecked());
+  EXPECT_EQ(1u, shown.size());
 }
 
 TEST(PrefFonts, AConfirmedFontIsTakenAtOnceAndShown) {
