@@ -117,10 +117,6 @@ void ReportUnreadable(const std::string& fileName, const std::string& error) {
   diag::Report(diag::Severity::Warning, report + "; its values are not read");
 }
 
-std::string ReadError(const std::string& fileName, const QString& reason) {
-  return "Не удалось прочитать файл " + fileName + ": " + reason.toStdString();
-}
-
 std::string WriteError(const std::string& fileName, const QString& reason) {
   return "Не удалось записать файл " + fileName + ": " + reason.toStdString();
 }
@@ -177,7 +173,8 @@ void WritePrivateProfileString(const std::string& section, const std::string& ke
   if (const auto bytes = ReadRegularFile(fileName, kMaxProfileBytes, error)) {
     lines = SplitLines(QByteArray::fromStdString(*bytes));
   } else if (!error.empty()) {
-    throw ProfileError(ReadError(fileName, QString::fromStdString(error)));
+    // What failed is the write the caller asked for, whatever kept the old file from being read.
+    throw ProfileError(WriteError(fileName, QString::fromStdString(error)));
   }
 
   const Position found = Find(lines, section1251, key1251);

@@ -249,7 +249,13 @@ TEST_F(ProfileTest, ACatalogueFileThatIsNoRegularFileIsNeitherReadNorWritten) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(GetPrivateProfileString("Disc", "Ident", "-1", file), "-1");
     EXPECT_NE(testing::internal::GetCapturedStderr().find(file), std::string::npos);
-    EXPECT_THROW(WritePrivateProfileString("Disc", "Ident", "2C1E0A03", file), ProfileError);
+    try {
+      WritePrivateProfileString("Disc", "Ident", "2C1E0A03", file);
+      ADD_FAILURE() << "no error";
+    } catch (const ProfileError& error) {
+      EXPECT_EQ(0u, std::string(error.what()).rfind("Не удалось записать файл " + file + ": ", 0))
+          << error.what();
+    }
   }
   struct stat info {};
   ASSERT_EQ(0, ::lstat(fifo.c_str(), &info));
