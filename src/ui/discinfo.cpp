@@ -139,6 +139,8 @@ void TDiscInfoF::FormCreate() {
   AlbumED->setText(album);
   YearED->setText(year);
   DiscCommentED->setText(comment);
+  // A long text shows its start, not the end where filling leaves the cursor.
+  for (QLineEdit* box : {ArtistED, AlbumED, YearED, DiscCommentED}) box->setCursorPosition(0);
 
   {
     const QSignalBlocker quiet(TrackListLB);
@@ -174,6 +176,8 @@ void TDiscInfoF::TrackListLBClick() {
   const QString comment = track.Comment();
   SongTitleED->setText(title);
   SongCommentED->setText(comment);
+  SongTitleED->setCursorPosition(0);
+  SongCommentED->setCursorPosition(0);
   SongLengthST->setText(disc::MsToText(track.Length()));
 }
 

@@ -142,6 +142,21 @@ TEST_F(DiscInfoTest, EnterWalksThroughTheBoxesAndWrapsFromTheLastTrackToTheFirst
   EXPECT_EQ(QDialog::Rejected, dialog->result());
 }
 
+TEST_F(DiscInfoTest, LongTextsShowTheirStart) {
+  const QString longText = QStringLiteral("Первый диск: музыка синтезирована ") + QString(80, u'ж');
+  cd.SetComment(longText);
+  cd.SetArtist(longText);
+  cd.Tracks.Items(0).SetTitle(longText);
+  cd.Tracks.Items(1).SetComment(longText);
+  const auto dialog = Open();
+  for (QLineEdit* box : {dialog->ArtistED, dialog->DiscCommentED, dialog->SongTitleED}) {
+    EXPECT_EQ(0, box->cursorPosition()) << box->text().toStdString();
+  }
+  dialog->TrackListLB->setCurrentRow(1);
+  dialog->TrackListLBClick();
+  EXPECT_EQ(0, dialog->SongCommentED->cursorPosition());
+}
+
 TEST_F(DiscInfoTest, TheYearBoxTakesAtMostFourCharacters) {
   const auto dialog = Open();
   Retype(dialog->YearED, QStringLiteral("19999"));
