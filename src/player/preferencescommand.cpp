@@ -101,6 +101,8 @@ void TMainF::N11Click() {
   AutoscrollSongname = misc.AutoScrollCB->isChecked();
 
   ApplySettings();
+  // The time in the way now chosen, without waiting for the next tick (none comes while stopped).
+  if (CD) ShowTime();
 }
 
 }  // namespace sorvo::player

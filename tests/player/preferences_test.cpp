@@ -198,6 +198,7 @@ TEST_F(PreferencesTest, OkTakesTheSavedPreferencesAndAppliesTheSettings) {
     d.MiscPrefsFrm->AutoScrollCB->setChecked(true);
   });
   EXPECT_TRUE(player->SavedShowTimeLeft);
+  EXPECT_EQ(QStringLiteral("-0:30"), player->Label1->text()) << "the time left shows at once";
   EXPECT_TRUE(player->SavedForcePlay);
   EXPECT_TRUE(player->SavedRepeat);
   EXPECT_FALSE(player->SavedShuffle);
