@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <map>
 
+#include "platform/atomicfile.h"
+
 namespace sorvo::help {
 namespace {
 
@@ -313,15 +315,6 @@ HelpDocument BuildDocument(const QByteArray& bytes) {
   return document;
 }
 
-QString ReadFailure(const QFile& file) {
-  switch (file.error()) {
-    case QFileDevice::PermissionsError:
-      return QStringLiteral("нет прав на его чтение");
-    default:
-      return file.errorString();
-  }
-}
-
 }  // namespace
 
 const HelpTopic* HelpDocument::FindTopic(int number) const {
@@ -356,21 +349,27 @@ std::variant<HelpDocument, QString> LoadHelpFile(const QString& path) {
   if (info.isDir()) {
     return QStringLiteral("Файл справки «%1» не прочитан: на его месте папка.").arg(shown);
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return QStringLiteral("Файл справки «%1» не удалось открыть: %2.")
-        .arg(shown, ReadFailure(file));
+  // A named pipe or a device in the file's place would hold the window in open() or read()
+  // for good; the reading itself refuses anything but a regular file of the allowed size.
+  if (!info.isFile()) {
+    return QStringLiteral("Файл справки «%1» не прочитан: это не обычный файл.").arg(shown);
   }
-  const QByteArray bytes = file.read(kMaxHelpFileSize + 1);
-  if (file.error() != QFileDevice::NoError) {
-    return QStringLiteral("Файл справки «%1» не удалось прочитать: %2.")
-        .arg(shown, ReadFailure(file));
-  }
-  if (bytes.size() > kMaxHelpFileSize) {
+  if (info.size() > kMaxHelpFileSize) {
     return QStringLiteral("Файл справки «%1» больше %2 МБ: это не файл справки программы.")
         .arg(shown)
         .arg(kMaxHelpFileSize / (1024 * 1024));
   }
+  std::string error;
+  const std::optional<std::string> read =
+      platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxHelpFileSize, error);
+  if (!read) {
+    if (error.empty()) {
+      return QStringLiteral("Файл справки «%1» не найден. Справка недоступна.").arg(shown);
+    }
+    return QStringLiteral("Файл справки «%1» не удалось прочитать: %2.")
+        .arg(shown, QString::fromStdString(error));
+  }
+  const QByteArray bytes = QByteArray::fromStdString(*read);
   std::variant<HelpDocument, HelpParseError> parsed = ParseHelpText(bytes);
   if (const auto* error = std::get_if<HelpParseError>(&parsed)) {
     const QString where =

@@ -22,8 +22,8 @@ constexpr int kTemporaryNameAttempts = 100;
 constexpr std::size_t kRandomChars = 6;
 
 // The reason in the user's words, the system's text for the uncommon ones.
-std::string SystemError(int error) {
-  return FileErrorReason(error, QString::fromLocal8Bit(std::strerror(error))).toStdString();
+std::string SystemError(int error, FileAccess access = FileAccess::Write) {
+  return FileErrorReason(error, access, QString::fromLocal8Bit(std::strerror(error))).toStdString();
 }
 
 // Closes a descriptor when the scope ends.
@@ -192,12 +192,12 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
   error.clear();
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) error = SystemError(errno);
+    if (errno != ENOENT && errno != ENOTDIR) error = SystemError(errno, FileAccess::Read);
     return std::nullopt;
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
-    error = SystemError(errno);
+    error = SystemError(errno, FileAccess::Read);
     return std::nullopt;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -215,7 +215,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = SystemError(errno);
+      error = SystemError(errno, FileAccess::Read);
       return std::nullopt;
     }
     if (got == 0) break;

@@ -5,11 +5,12 @@
 
 namespace sorvo::platform {
 
-QString FileErrorReason(int errorNumber, const QString& fallback) {
+QString FileErrorReason(int errorNumber, FileAccess access, const QString& fallback) {
   switch (errorNumber) {
     case EACCES:
     case EPERM:
-      return QStringLiteral("нет прав на запись");
+      return access == FileAccess::Read ? QStringLiteral("нет прав на чтение")
+                                        : QStringLiteral("нет прав на запись");
     case EROFS:
       return QStringLiteral("файловая система доступна только для чтения");
     case ENOSPC:

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "help/help.h"
 #include "help/helpfile.h"
 #include "help/helppopup.h"
@@ -222,6 +224,9 @@ TEST_F(HelpTest, UnusableFileOrUnknownEntryGivesAMessageAndNoWindow) {
     file.open(QIODevice::WriteOnly);
     file.write("SORVOCDPLAYER-HELP 1\n@topic 1 Список\nТекст [[2]].\n");
   }
+  // A named pipe would keep open() waiting for a writer, and the window with it, for good.
+  const QString pipe = dir_.file(QStringLiteral("pipe.hlp"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   const struct {
     const char* name;
     QString file;
@@ -232,6 +237,8 @@ TEST_F(HelpTest, UnusableFileOrUnknownEntryGivesAMessageAndNoWindow) {
        QStringLiteral("Файл справки «%1» не найден. Справка недоступна.").arg(missing)},
       {"folder in its place", dir_.path(), [] { ShowHelpTopic(1); },
        QStringLiteral("Файл справки «%1» не прочитан: на его месте папка.").arg(dir_.path())},
+      {"named pipe in its place", pipe, [] { ShowHelpContents(); },
+       QStringLiteral("Файл справки «%1» не прочитан: это не обычный файл.").arg(pipe)},
       {"damaged file", damaged, [] { ShowHelpContext(10, {}); },
        QStringLiteral("Файл справки «%1» повреждён: строка 3: ссылка на раздел 2, которого в "
                       "файле нет.")

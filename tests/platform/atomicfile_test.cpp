@@ -108,6 +108,23 @@ TEST_F(AtomicFileTest, AFileInAFolderWeMayNotWriteIsWrittenInPlace) {
   EXPECT_EQ(0666u, info.st_mode & 07777);
 }
 
+TEST_F(AtomicFileTest, AFileWeMayNotReadIsToldAsSuch) {
+  ASSERT_EQ(0, ::chmod(dir_.path().toUtf8().constData(), 0755));  // the other user may look in
+  const std::string file = Path("closed.txt");
+  Write(file, "secret");
+  ASSERT_EQ(0, ::chmod(file.c_str(), 0600));
+  const auto readIsRefusedAsRead = [&] {
+    std::string error;
+    return !ReadRegularFile(file, 1024, error) && error == "нет прав на чтение";
+  };
+  if (::getuid() == 0) {
+    EXPECT_EQ(0, AsOtherUser(readIsRefusedAsRead));
+  } else {
+    ASSERT_EQ(0, ::chmod(file.c_str(), 0200));
+    EXPECT_TRUE(readIsRefusedAsRead());
+  }
+}
+
 TEST_F(AtomicFileTest, SpecialFilesAreNeitherReadNorWritten) {
   const std::string fifo = Path("fifo");
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
