@@ -94,13 +94,15 @@ void MprisPlayer::Play() {
 
 void MprisPlayer::Seek(qlonglong offset) {
   if (!CanSeek()) return;
-  const qlonglong target = Position() + offset;
-  if (target >= TrackLengthUs(PlayerFacts(player_))) {
+  // The offset is any 64-bit number the caller sends: it is compared with what is left of the
+  // track instead of added to the position, which could run past the largest number.
+  const qlonglong position = Position();
+  if (offset >= TrackLengthUs(PlayerFacts(player_)) - position) {
     // Past the end of the track: the next one, as the desktop expects.
     Next();
     return;
   }
-  SeekWithinTrack(std::max<qlonglong>(0, target));
+  SeekWithinTrack(offset <= -position ? 0 : position + offset);
 }
 
 void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {

@@ -2,6 +2,8 @@
 // sound applet do.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDeadlineTimer>
 
 #include <QDBusObjectPath>
@@ -226,6 +228,18 @@ TEST_F(MprisTest, MetadataComesFromTheDiscsCatalogueFile) {
   EXPECT_EQ(0, Get(QStringLiteral("Position")).toLongLong()) << "before the start: the start";
   Call(QStringLiteral("Seek"), {qlonglong{80000000}});
   EXPECT_EQ(1, CurrentTrack()) << "past the end: the next position of the order";
+}
+
+TEST_F(MprisTest, SeeksByTheLargestOffsetsStayInTheirDirection) {
+  // The desktop's offset is any 64-bit number; added to the position it must not wrap around.
+  StartPlayer(drives::VirtualDisc::Audio({60000, 70000, 80000}));
+  Call(QStringLiteral("Seek"), {qlonglong{10000000}});
+  Call(QStringLiteral("Seek"), {std::numeric_limits<qlonglong>::min()});
+  EXPECT_EQ(0, Get(QStringLiteral("Position")).toLongLong()) << "far before the start: the start";
+  EXPECT_EQ(1, CurrentTrack());
+  Call(QStringLiteral("Seek"), {qlonglong{10000000}});
+  Call(QStringLiteral("Seek"), {std::numeric_limits<qlonglong>::max()});
+  EXPECT_EQ(2, CurrentTrack()) << "far past the end: the next track, not this one anew";
 }
 
 TEST_F(MprisTest, ThePlayersOwnChangesAreAnnouncedAsWell) {
