@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <memory>
@@ -72,10 +73,20 @@ class MessageWindow : public QObject {
   static constexpr int kIdleTimeoutMs = 250;
 
   // Hands a message to OnMessage, or the front request to OnBringToFront, from the event loop.
+  // Requests of one kind that wait in a row are handed over once, with the last one's values:
+  // a peer's flood costs the window no more than one request, and the last track asked for wins.
   void QueueMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void QueueBringToFront();
 
  private:
+  struct Waiting {
+    bool front = false;  // a front request, not a message
+    UINT msg = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+  };
+  void Queue(const Waiting& request);
+  void HandOverOldest();
   void Listen();
   void AcceptConnections();
 
@@ -85,6 +96,7 @@ class MessageWindow : public QObject {
   int listener_ = -1;  // the listening socket, -1 when other processes cannot reach it
   std::string socketPath_;
   std::list<QObject*> connections_;  // the open connections, oldest first
+  std::deque<Waiting> waiting_;      // requests not yet handed over, oldest first
 };
 
 // The running window of that class and caption, in this process or another one of this user;

@@ -231,21 +231,34 @@ void MessageWindow::AcceptConnections() {
 }
 
 void MessageWindow::QueueMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, msg, wParam, lParam] {
-        if (OnMessage) OnMessage(msg, wParam, lParam);
-      },
-      Qt::QueuedConnection);
+  Queue({.front = false, .msg = msg, .wParam = wParam, .lParam = lParam});
 }
 
 void MessageWindow::QueueBringToFront() {
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (OnBringToFront) OnBringToFront();
-      },
-      Qt::QueuedConnection);
+  Queue({.front = true});
+}
+
+void MessageWindow::Queue(const Waiting& request) {
+  if (!waiting_.empty() && waiting_.back().front == request.front &&
+      waiting_.back().msg == request.msg) {
+    waiting_.back() = request;
+    return;
+  }
+  waiting_.push_back(request);
+  // One queued call per waiting request, so that requests of other kinds between them (and
+  // other events of the loop) keep their order.
+  QMetaObject::invokeMethod(this, &MessageWindow::HandOverOldest, Qt::QueuedConnection);
+}
+
+void MessageWindow::HandOverOldest() {
+  if (waiting_.empty()) return;
+  const Waiting request = waiting_.front();
+  waiting_.pop_front();
+  if (request.front) {
+    if (OnBringToFront) OnBringToFront();
+  } else if (OnMessage) {
+    OnMessage(request.msg, request.wParam, request.lParam);
+  }
 }
 
 }  // namespace sorvo::platform

@@ -175,6 +175,30 @@ TEST_F(WinMsgWindow, PostToOwnWindowIsQueuedForTheEventLoop) {
   EXPECT_EQ(frontRequests_, 1);
 }
 
+TEST_F(WinMsgWindow, AFloodOfOneKindCostsOneMessageAndTheLastOneWins) {
+  // A peer that posts thousands of set-track messages must not keep the window busy with each
+  // of them: those still waiting in a row are one, with the last track asked for. Messages of
+  // another kind between them keep their place.
+  MessageWindow window(kClass, kCaption);
+  Watch(window);
+  for (LPARAM track = 1; track <= 99; ++track) {
+    ASSERT_TRUE(PostMessage(window.Handle(), setTrack_, 0, 6800 + track));
+  }
+  ASSERT_TRUE(PostMessage(window.Handle(), playDrive_, 0, 6900));
+  ASSERT_TRUE(PostMessage(window.Handle(), playDrive_, 0, 7000));
+  ASSERT_TRUE(SetForegroundWindow(window.Handle()));
+  ASSERT_TRUE(SetForegroundWindow(window.Handle()));
+  for (LPARAM track = 1; track <= 50; ++track) {
+    ASSERT_TRUE(PostMessage(window.Handle(), setTrack_, 1, 6800 + track));
+  }
+
+  ASSERT_TRUE(WaitForMessages(3));
+  QTest::qWait(50);
+  EXPECT_EQ(received_, (std::vector<Received>{
+                           {setTrack_, 0, 6899}, {playDrive_, 0, 7000}, {setTrack_, 1, 6850}}));
+  EXPECT_EQ(frontRequests_, 1);
+}
+
 TEST_F(WinMsgWindow, PostIsRefusedForUnregisteredNumbersAndMissingWindows) {
   WindowHandle gone;
   {
