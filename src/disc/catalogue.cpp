@@ -20,9 +20,10 @@ QString Read(const QString& file, const QString& section, const QString& key,
       section.toStdString(), key.toStdString(), defaultValue.toStdString(), file.toStdString()));
 }
 
-void Write(const QString& file, const QString& section, const QString& key, const QString& value) {
-  platform::WritePrivateProfileString(section.toStdString(), key.toStdString(), value.toStdString(),
-                                      file.toStdString());
+using Entries = std::vector<platform::ProfileEntry>;
+
+void Add(Entries& entries, const QString& section, const QString& key, const QString& value) {
+  entries.push_back({section.toStdString(), key.toStdString(), value.toStdString()});
 }
 
 QString TrackSection(int number) {
@@ -92,29 +93,34 @@ void TCD::LoadCatalogue() {
 void TCD::SaveCatalogue() {
   if (!Loaded) return;
   const QString file = FileToWrite(*this);
-  Write(file, kDisc, QStringLiteral("Ident"), Ident);
-  Write(file, kDisc, QStringLiteral("UPC"), QString::number(UPC));
-  Write(file, kDisc, QStringLiteral("Title"), FAlbum);
-  Write(file, kDisc, QStringLiteral("Artist"), FArtist);
-  Write(file, kDisc, QStringLiteral("Year"), FYear);
-  Write(file, kDisc, QStringLiteral("Comment"), FComment);
+  // The whole description is one replace of the file: a crash never leaves it half new.
+  Entries entries;
+  Add(entries, kDisc, QStringLiteral("Ident"), Ident);
+  Add(entries, kDisc, QStringLiteral("UPC"), QString::number(UPC));
+  Add(entries, kDisc, QStringLiteral("Title"), FAlbum);
+  Add(entries, kDisc, QStringLiteral("Artist"), FArtist);
+  Add(entries, kDisc, QStringLiteral("Year"), FYear);
+  Add(entries, kDisc, QStringLiteral("Comment"), FComment);
   for (int n = 1; n <= TrackCount && n <= Tracks.Count(); ++n) {
     const TCDTrack& track = Tracks.Items(n - 1);
-    Write(file, TrackSection(n), QStringLiteral("Title"), track.Title());
-    Write(file, TrackSection(n), QStringLiteral("Comment"), track.Comment());
+    Add(entries, TrackSection(n), QStringLiteral("Title"), track.Title());
+    Add(entries, TrackSection(n), QStringLiteral("Comment"), track.Comment());
   }
   QString playlist;
   for (const std::int8_t entry : Order) playlist += QString::number(entry) + u' ';
-  Write(file, kDisc, QStringLiteral("Playlist"), playlist);
+  Add(entries, kDisc, QStringLiteral("Playlist"), playlist);
+  platform::WritePrivateProfileStrings(entries, file.toStdString());
 }
 
 void TCD::SaveOrder() {
   if (!Loaded) return;
   const QString file = FileToWrite(*this);
-  Write(file, kDisc, QStringLiteral("Ident"), Ident);
-  QStringList entries;
-  for (const std::int8_t entry : Order) entries << QString::number(entry);
-  Write(file, kDisc, QStringLiteral("Playlist"), entries.join(u' '));
+  QStringList order;
+  for (const std::int8_t entry : Order) order << QString::number(entry);
+  Entries entries;
+  Add(entries, kDisc, QStringLiteral("Ident"), Ident);
+  Add(entries, kDisc, QStringLiteral("Playlist"), order.join(u' '));
+  platform::WritePrivateProfileStrings(entries, file.toStdString());
 }
 
 }  // namespace sorvo::disc

@@ -155,26 +155,19 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
   return Cp1251ToUtf8(value.substr(0, kProfileValueMaxLength));
 }
 
-void WritePrivateProfileString(const std::string& section, const std::string& key,
-                               const std::string& value, const std::string& fileName) {
-  const std::string section1251 = StorableName(section, "]", "раздела", fileName);
-  const std::string key1251 = StorableName(key, "=", "ключа", fileName);
+namespace {
+
+// Sets one key in the file's lines.
+void SetKey(Lines& lines, const ProfileEntry& entry, const std::string& fileName) {
+  const std::string section1251 = StorableName(entry.section, "]", "раздела", fileName);
+  const std::string key1251 = StorableName(entry.key, "=", "ключа", fileName);
   if (key1251.front() == '[' || key1251.front() == ';') {
-    throw ProfileError(
-        WriteError(fileName, QStringLiteral("недопустимое имя ключа \"%1\"").arg(ToQString(key))));
+    throw ProfileError(WriteError(
+        fileName, QStringLiteral("недопустимое имя ключа \"%1\"").arg(ToQString(entry.key))));
   }
-  std::string value1251 = Utf8ToCp1251(value);
+  std::string value1251 = Utf8ToCp1251(entry.value);
   for (char& ch : value1251) {
     if (ch == '\r' || ch == '\n') ch = ' ';
-  }
-
-  Lines lines;
-  std::string error;
-  if (const auto bytes = ReadRegularFile(fileName, kMaxProfileBytes, error)) {
-    lines = SplitLines(QByteArray::fromStdString(*bytes));
-  } else if (!error.empty()) {
-    // What failed is the write the caller asked for, whatever kept the old file from being read.
-    throw ProfileError(WriteError(fileName, QString::fromStdString(error)));
   }
 
   const Position found = Find(lines, section1251, key1251);
@@ -191,6 +184,26 @@ void WritePrivateProfileString(const std::string& section, const std::string& ke
     lines.push_back("[" + section1251 + "]");
     lines.push_back(key1251 + "=" + value1251);
   }
+}
+
+}  // namespace
+
+void WritePrivateProfileString(const std::string& section, const std::string& key,
+                               const std::string& value, const std::string& fileName) {
+  WritePrivateProfileStrings({{section, key, value}}, fileName);
+}
+
+void WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries,
+                                const std::string& fileName) {
+  Lines lines;
+  std::string error;
+  if (const auto bytes = ReadRegularFile(fileName, kMaxProfileBytes, error)) {
+    lines = SplitLines(QByteArray::fromStdString(*bytes));
+  } else if (!error.empty()) {
+    // What failed is the write the caller asked for, whatever kept the old file from being read.
+    throw ProfileError(WriteError(fileName, QString::fromStdString(error)));
+  }
+  for (const ProfileEntry& entry : entries) SetKey(lines, entry, fileName);
 
   QByteArray bytes;
   for (const std::string& line : lines) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace sorvo::platform {
 
@@ -34,6 +35,19 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 // Throws ProfileError when the file cannot be read or written, or a name cannot be stored.
 void WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& fileName);
+
+// One key of a write of several keys.
+struct ProfileEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+// Sets the keys in the order given, each as WritePrivateProfileString would, with one read and
+// one replace of the file for all of them: a reader (or a crash) sees the file wholly old or
+// wholly new. Nothing is written when a name cannot be stored.
+void WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries,
+                                const std::string& fileName);
 
 // Whether fileName is an existing regular file.
 bool ProfileFileExists(const std::string& fileName);

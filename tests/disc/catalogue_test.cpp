@@ -1,6 +1,8 @@
 // The disc catalogue file.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <QFile>
 
 #include "discfixture.h"
@@ -90,6 +92,52 @@ TEST_F(CatalogueTest, RoundTripOfTheWholeDescription) {
   EXPECT_EQ(QStringLiteral("коммент"), loaded->Tracks.Items(2).Comment());
   EXPECT_EQ((std::vector<std::int8_t>{3, 1, -1}), loaded->Order);
   EXPECT_TRUE(loaded->CustomOrder);
+}
+
+// How often a file of the folder was replaced: every safe write makes a temporary file of its
+// own name first (the kernel merges repeated events of one name, so the renames cannot count).
+class ReplaceCounter {
+ public:
+  explicit ReplaceCounter(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK)) {
+    ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE);
+  }
+  ~ReplaceCounter() { ::close(fd_); }
+  ReplaceCounter(const ReplaceCounter&) = delete;
+  ReplaceCounter& operator=(const ReplaceCounter&) = delete;
+  int Replaces() {
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && event->name[0] == '.') ++replaces_;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return replaces_;
+  }
+
+ private:
+  int fd_;
+  int replaces_ = 0;
+};
+
+TEST_F(CatalogueTest, AWholeDescriptionOrOrderIsOneReplaceOfTheFile) {
+  // One replace per value would leave the file half new, half old after a crash in between.
+  ASSERT_FALSE(QFile::exists(catalogue.file(QStringLiteral("2C1E0A03"))));
+  auto cd = Read();
+  cd->SetAlbum(QStringLiteral("Альбом"));
+  ReplaceCounter counter(catalogue.path());
+  cd->SaveCatalogue();
+  EXPECT_EQ(counter.Replaces(), 1) << "a new file";
+  cd->SetArtist(QStringLiteral("Исполнитель"));
+  cd->SaveCatalogue();
+  EXPECT_EQ(counter.Replaces(), 2) << "an existing file";
+  cd->Order = {2, 1, 3};
+  cd->SaveOrder();
+  EXPECT_EQ(counter.Replaces(), 3) << "the play order";
+  auto loaded = Load();
+  EXPECT_EQ(QStringLiteral("Исполнитель"), loaded->Artist());
+  EXPECT_EQ((std::vector<std::int8_t>{2, 1, 3}), loaded->Order);
 }
 
 TEST_F(CatalogueTest, StoredOrders) {
