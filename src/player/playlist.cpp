@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "player/mainf.h"
 #include "ui/playlistcolor.h"
+#include "ui/windowplace.h"
 
 namespace sorvo::player {
 
@@ -24,8 +25,10 @@ void TMainF::ShowPlayListExecute() {
       if (!action->shortcut().isEmpty()) PlayListF->addAction(action);
     }
     BindPlayListHandlers();
-    PlayListF->move(PlaylistLeft, PlaylistTop);
-    PlayListF->resize(PlaylistWidth, PlaylistHeight);
+    // The stored place and size may be anything the store holds: they are fitted onto the
+    // screens first.
+    ui::PlaceOnScreens(*PlayListF, QPoint(PlaylistLeft, PlaylistTop),
+                       QSize(PlaylistWidth, PlaylistHeight));
     RefreshPlayList();
     PlayListF->show();
     return;

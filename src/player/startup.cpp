@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/programfiles.h"
 #include "player/mainf.h"
+#include "ui/windowplace.h"
 
 namespace sorvo::player {
 
@@ -18,6 +19,8 @@ void TMainF::FormCreate() {
   NoDisc = true;
   StartupShuffle = false;
   ReadSettings();  // opens the key, reads every value with its fallback, closes the key
+  // The stored place may lie off every screen that exists now.
+  ui::MoveOntoScreens(*this, pos());
 
   SavedShowTimeLeft = ShowTimeLeft;
   SavedShuffle = StartupShuffle;

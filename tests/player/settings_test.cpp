@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -465,6 +468,43 @@ TEST_F(SettingsTest, StringValuesThatAreNoFailure) {
     EXPECT_FALSE(player->AutoscrollSongname);
     Exit();
     EXPECT_EQ(StoredValue{c.read.toStdString()}, Stored(c.name));
+  }
+}
+
+TEST_F(SettingsTest, StoredPlacesAndSizesAreFittedOntoTheScreens) {
+  // The store may be edited by hand: a typo must not paint a window of 32767 pixels nor put
+  // one where no screen shows it.
+  AddDrive('D', {180000, 200000});
+  AddDrive('E', {100000, 100000, 100000});
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const struct {
+    const char* name;
+    std::int32_t left, top, width, height;
+  } cases[] = {
+      {"largest numbers", kMax, kMax, kMax, kMax},
+      {"smallest numbers", kMin, kMin, kMin, kMin},
+      {"far off and too large", 20000, -20000, 20000, 20000},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Setting> settings = FullStore();
+    Replace(settings, "Left", c.left);
+    Replace(settings, "Top", c.top);
+    Replace(settings, "Playlist left", c.left);
+    Replace(settings, "Playlist top", c.top);
+    Replace(settings, "Playlist width", c.width);
+    Replace(settings, "Playlist height", c.height);
+    Store(settings);
+    player::TMainF& p = Start();
+    ASSERT_TRUE(p.PlayListExists());
+    const QRect playList(p.PlayListF->pos(), p.PlayListF->size());
+    EXPECT_TRUE(screen.contains(playList)) << playList.x() << "," << playList.y() << " "
+                                           << playList.width() << "x" << playList.height();
+    EXPECT_GE(playList.width(), p.PlayListF->minimumWidth());
+    EXPECT_TRUE(screen.contains(p.pos())) << p.pos().x() << "," << p.pos().y();
+    Exit();
   }
 }
 
