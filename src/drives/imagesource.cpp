@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "drives/cdiolog.h"
+#include "drives/privatecopies.h"
 
 namespace sorvo::drives {
 namespace {
@@ -232,12 +233,13 @@ class SheetCopy {
   static std::shared_ptr<SheetCopy> Make(const fs::path& cue, const fs::path& data,
                                          std::string& error) {
     std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "sorvocdplayer-cue-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      error = "no temporary folder for reading the disc image " + cue.string();
+    std::string why;
+    const fs::path folder = MakePrivateCopyFolder(why);
+    if (folder.empty()) {
+      error = "the disc image " + cue.string() + " cannot be read: " + why;
       return nullptr;
     }
-    auto copy = std::shared_ptr<SheetCopy>(new SheetCopy(pattern));
+    auto copy = std::shared_ptr<SheetCopy>(new SheetCopy(folder.string()));
     std::ifstream in(cue, std::ios::binary);
     std::ofstream out(copy->Sheet(), std::ios::binary);
     std::string line;

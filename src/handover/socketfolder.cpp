@@ -123,9 +123,10 @@ std::string HomeFolder(bool create, std::string& problem) {
 
 std::string SocketFolder(bool create, std::string* whyNone) {
   std::string problem;
-  for (const auto& folder : {RuntimeFolder(problem), TempFolder(create, problem)}) {
-    if (!folder.empty()) return folder;
-  }
+  // One after the other: the temp folder is neither made nor looked at when the runtime folder
+  // serves.
+  if (std::string runtime = RuntimeFolder(problem); !runtime.empty()) return runtime;
+  if (std::string temp = TempFolder(create, problem); !temp.empty()) return temp;
   // Only when the shared temp folder is taken: a later start must look where the first one is.
   std::string home = HomeFolder(create, problem);
   if (home.empty() && whyNone != nullptr) {

@@ -142,6 +142,8 @@ class WinMsgWindow : public ::testing::Test {
 };
 
 TEST_F(WinMsgWindow, FindWindowSeesOnlyARunningWindowOfThatClassAndCaption) {
+  const test::TempDir tmp;
+  qputenv("TMPDIR", tmp.path().toUtf8());
   EXPECT_FALSE(FindWindow(kClass, kCaption));
   QString socketPath;
   {
@@ -149,6 +151,7 @@ TEST_F(WinMsgWindow, FindWindowSeesOnlyARunningWindowOfThatClassAndCaption) {
     ASSERT_TRUE(window.IsListening());
     socketPath = window.SocketPath();
     EXPECT_TRUE(socketPath.startsWith(runtime_.path() + "/"));
+    EXPECT_TRUE(QDir(tmp.path()).isEmpty()) << "a folder in the temp directory that is not used";
     EXPECT_TRUE(QFile::exists(socketPath));
 
     const WindowHandle found = FindWindow(kClass, kCaption);
