@@ -202,7 +202,10 @@ std::vector<PregapRegion> ApplyPregaps(CdIo_t* cdio, const std::vector<std::int3
   std::int64_t total = layout.leadOutLba;
   for (const std::int32_t pregap : pregaps) total += std::max(pregap, 0);
   if (layout.leadOutLba < 0 || total > kMaxDiscSectors) {
-    problem = "its PREGAP silence makes the disc longer than 99:59:74";
+    const bool silence =
+        std::any_of(pregaps.begin(), pregaps.end(), [](std::int32_t p) { return p > 0; });
+    problem = silence ? "its PREGAP silence makes the disc longer than 99:59:74"
+                      : "its data file holds more than the longest disc (99:59:74)";
     return regions;
   }
   if (pregaps.size() != layout.tracks.size() ||

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -311,6 +312,24 @@ std::optional<std::string> ParseKeyPath(std::string_view text) {
   }
 }
 
+// A line as a report shows it: printable and short. A binary file read as a store would
+// otherwise put all its bytes, control characters included, on standard error.
+std::string Excerpt(std::string_view line) {
+  constexpr std::size_t kMaxShown = 60;
+  const bool utf8 = IsUtf8(line);
+  std::string shown;
+  std::size_t i = 0;
+  for (; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    // A cut falls between characters, not inside one.
+    if (shown.size() >= kMaxShown && (!utf8 || (byte & 0xC0) != 0x80)) break;
+    const bool control = byte < 0x20 || byte == 0x7F;
+    shown += control || (byte >= 0x80 && !utf8) ? '?' : static_cast<char>(byte);
+  }
+  if (i < line.size()) shown += "...";
+  return shown;
+}
+
 struct ParseResult {
   RegistryDocument doc;
   std::vector<std::string> problems;  // "line N: why: text"
@@ -332,7 +351,7 @@ ParseResult ParseStore(std::string_view text) {
 
   const auto problem = [&](std::size_t index, std::string_view why, std::string_view line) {
     result.problems.push_back("line " + std::to_string(index + 1) + ": " + std::string(why) + ": " +
-                              std::string(line));
+                              Excerpt(line));
   };
   bool headerSeen = false;
   // Index into doc.keys; kNoKey before the first key. (A plain index rather than an optional:
@@ -590,8 +609,17 @@ RegistryDocument Registry::Load() const {
   }
   ParseResult parsed = ParseStore(store.bytes);
   if (reportNow) {
-    for (const std::string& problem : parsed.problems) {
-      diag::Report(diag::Severity::Warning, storeFile_.string() + ": " + problem + " (skipped)");
+    // A few lines say what is wrong; a file that is no store at all would fill the screen.
+    constexpr std::size_t kMaxReported = 10;
+    const std::size_t shown = std::min(parsed.problems.size(), kMaxReported);
+    for (std::size_t i = 0; i < shown; ++i) {
+      diag::Report(diag::Severity::Warning,
+                   storeFile_.string() + ": " + parsed.problems[i] + " (skipped)");
+    }
+    if (parsed.problems.size() > shown) {
+      diag::Report(diag::Severity::Warning, storeFile_.string() + ": " +
+                                                std::to_string(parsed.problems.size() - shown) +
+                                                " more unreadable lines (skipped)");
     }
   }
   return std::move(parsed.doc);

@@ -254,9 +254,13 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
   std::filesystem::remove(dir + "/good.bin");
   writeFile("tiny.bin", std::string(2352 * 10, '\0'));
   writeFile("tiny2.bin", std::string(2352 * 10, '\0'));
+  // 100 minutes of sound, more than any disc holds (a sparse file: it takes no room).
+  writeFile("huge.bin", "");
+  std::filesystem::resize_file(dir + "/huge.bin", std::uintmax_t{100} * 60 * 75 * 2352);
   struct Case {
     std::string path;
     std::string mentions;
+    std::string never = {};  // a reason that would mislead
   };
   const std::vector<Case> cases = {
       {goodCue, "good.bin"},  // the BIN is missing
@@ -282,12 +286,15 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
                  "    PREGAP 60:00:00\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
                  "    PREGAP 60:00:00\n    INDEX 01 00:00:05\n"),
        "99:59:74"},
+      {writeFile("huge.cue", "FILE \"huge.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"),
+       "data file holds more than the longest disc", "PREGAP"},
       {writeFile("music.mp3", "ID3"), "music.mp3"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(OpenImageDrive(c.path, error), nullptr) << c.path;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    if (!c.never.empty()) EXPECT_EQ(error.find(c.never), std::string::npos) << error;
   }
   // As SORVOCDPLAYER_DRIVES entries: reported and skipped, the good entries kept.
   DriveTable::Instance().Clear();

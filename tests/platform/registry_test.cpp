@@ -1,10 +1,12 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <QByteArray>
 #include <QDir>
@@ -274,6 +276,21 @@ TEST_F(RegistryTest, CorruptOrUnreadableStoreMakesReadsFailWithoutStopping) {
     EXPECT_NE(text.find(StoreFile()), std::string::npos) << text;
   }
   testing::internal::GetCapturedStderr();
+}
+
+TEST_F(RegistryTest, ABinaryFileInPlaceOfTheStoreIsToldInAFewPrintableLines) {
+  std::string binary;
+  for (int i = 0; i < 90000; ++i) binary += static_cast<char>((i * 7919) % 256);
+  WriteStore(binary);
+  testing::internal::CaptureStderr();
+  Registry registry;
+  EXPECT_FALSE(registry.OpenKey(kSettingsKey, false));
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(told.empty());
+  EXPECT_LT(told.size(), 4000u) << "the store's bytes are not all put on standard error";
+  EXPECT_TRUE(std::all_of(told.begin(), told.end(), [](char c) {
+    return c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  })) << told;
 }
 
 TEST_F(RegistryTest, FailedWriteThrowsAndLeavesTheStoreIntact) {
