@@ -14,6 +14,8 @@ SORVO_PACKAGES=(
   # The desktop's caches of entries and icons, brought up to date when the player is installed
   # or registers itself for audio CDs.
   desktop-file-utils
+  # The toolkit's own Russian texts (file chooser, font dialog, context menus, key names).
+  qt6-translations-l10n
 )
 
 # What only the tests, the fuzzing and the package add (./test.sh, scripts/sanitize.sh,

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -23,9 +24,11 @@
 #include "platform/fontwarmup.h"
 #include "platform/programfiles.h"
 #include "platform/quitsignals.h"
+#include "platform/toolkittexts.h"
 #include "player/desktopstart.h"
 #include "player/mainf.h"
 #include "ui/deferredicons.h"
+#include "ui/pictures.h"
 
 namespace {
 
@@ -88,6 +91,7 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   platform::FontConfigWarmUp fontConfig;
   platform::Application application(argc, argv);
   fontConfig.Wait();
+  platform::UseRussianToolkitTexts();
   // An installed player offers its demo disc on a machine without a CD drive, as ./run.sh does.
   if (platform::IsInstalledProgram()) {
     drives::DriveTable::Instance().SetDiscWithoutDrives(
@@ -116,6 +120,9 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
     return 0;
   }
   mainF.show();
+  // Every window's icon, the program's own picture (also when it runs from a build folder, where
+  // no icon theme knows it). Drawn once the main window is up, since nothing in it waits for it.
+  QTimer::singleShot(0, [] { QApplication::setWindowIcon(ui::ProgramPicture()); });
   const mpris::MprisService mediaControls(mainF);
   return application.exec();
 }

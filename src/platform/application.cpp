@@ -80,16 +80,29 @@ MessagePresenter& Presenter() {
   return presenter;
 }
 
-// Puts a top-level window's shown title (what task bars and window lists read) in step with
-// the application title of the moment.
+// Windows that stand for the program in the task bar: they show the application title after
+// their caption. Every other window (dialogs, help, message boxes) shows its caption alone.
+constexpr char kCarriesTitleProperty[] = "sorvoCarriesApplicationTitle";
+
+QString& TitleStorage() {
+  static QString title;
+  return title;
+}
+
+bool CarriesTitle(const QWidget& widget) {
+  return widget.isWindow() && widget.property(kCarriesTitleProperty).toBool();
+}
+
+// Puts a title-carrying window's shown title (what task bars and window lists read) in step
+// with the application title of the moment.
 void ShowTitleOf(QWidget& widget) {
-  if (!widget.isWindow()) return;
+  if (!CarriesTitle(widget)) return;
   if (QWindow* window = widget.windowHandle())
     window->setTitle(ShownWindowTitle(widget.windowTitle()));
 }
 
-// The toolkit adds the application title to a window's title only when that window's title is
-// set; this filter sets it again whenever a window appears or its caption changes.
+// The toolkit sets a window's shown title to its caption whenever the window appears or its
+// caption changes; this filter adds the application title again afterwards.
 class TitleFollower : public QObject {
  public:
   using QObject::QObject;
@@ -114,21 +127,27 @@ void FollowTitleInEveryWindow() {
 }  // namespace
 
 QString ShownWindowTitle(const QString& caption) {
-  const QString title = ApplicationTitle();
+  const QString& title = TitleStorage();
   if (caption.isEmpty()) return title;
   if (title.isEmpty() || caption.endsWith(title)) return caption;
   return caption + QStringLiteral(" \u2014 ") + title;
 }
 
-void SetApplicationTitle(const QString& title) {
-  // The window's own caption stays as it is; every window shows the new title beside it at once.
-  QGuiApplication::setApplicationDisplayName(title);
+void ShowApplicationTitleIn(QWidget& window) {
+  window.setProperty(kCarriesTitleProperty, true);
   FollowTitleInEveryWindow();
+  ShowTitleOf(window);
+}
+
+void SetApplicationTitle(const QString& title) {
+  // Kept apart from the toolkit's application display name, which the toolkit would add to the
+  // caption of every window, dialogs included. The captions themselves stay as they are.
+  TitleStorage() = title;
   for (QWidget* widget : QApplication::topLevelWidgets()) ShowTitleOf(*widget);
 }
 
 QString ApplicationTitle() {
-  return QGuiApplication::applicationDisplayName();
+  return TitleStorage();
 }
 
 void SetProgramName(const QString& name) {

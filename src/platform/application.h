@@ -10,11 +10,14 @@
 
 namespace sorvo::platform {
 
-// The application title: the text of the task-bar button. Each top-level window shows it after
-// its own caption ("Проигрыватель компакт-дисков — 1. Song - Sorvo CD-Player"), and a change
-// reaches every window at once.
+// The application title: the text of the task-bar button. The windows that stand for the program
+// in the task bar show it after their own caption ("Проигрыватель компакт-дисков — 1. Song -
+// Sorvo CD-Player"), and a change reaches them at once; dialogs, the help window and message
+// boxes show their own captions alone.
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
+// Makes this top-level window one that shows the application title after its caption.
+void ShowApplicationTitleIn(QWidget& window);
 // The title a top-level window with this caption shows: the caption, an em dash and the
 // application title; the caption alone when it already ends in the application title.
 QString ShownWindowTitle(const QString& caption);

@@ -1,5 +1,6 @@
 #include "ui/about.h"
 #include "ui/centre.h"
+#include "ui/fonts.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -22,6 +23,8 @@ TAboutF::TAboutF(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(440, 216);
+  // Laid out for the dialog font, whatever font and size the desktop uses.
+  setFont(DialogFont());
 
   Image1 = new QLabel(this);
   Image1->setGeometry(8, 8, 128, 128);

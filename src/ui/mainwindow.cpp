@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "platform/application.h"
 #include "ui/deferredicons.h"
 #include "ui/fonts.h"
 #include "ui/mainf_controls.h"
@@ -75,6 +76,8 @@ void AddSeparator(QToolBar* bar) {
 
 void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   window.setWindowTitle(kMainWindowCaption);
+  // The main window stands for the program in the task bar.
+  platform::ShowApplicationTitleIn(window);
   window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   window.setFont(NamedFont(QStringLiteral("MS Sans Serif"), 13));

@@ -1,4 +1,5 @@
 #include "ui/npformat.h"
+#include "ui/fonts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +29,8 @@ TNpFormatF::TNpFormatF(NpFormatFields fields, QWidget* parent) : QDialog(parent)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(309, 344);
+  // Laid out for the dialog font, whatever font and size the desktop uses.
+  setFont(DialogFont());
 
   auto* group = new QGroupBox(QStringLiteral("Формат"), this);
   auto* edits = new QVBoxLayout(group);

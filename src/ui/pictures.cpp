@@ -156,4 +156,9 @@ QIcon PlayListPicture(TPlayListPicture picture) {
   return IconFrom(pictures, static_cast<int>(picture));
 }
 
+QIcon ProgramPicture() {
+  static Picture picture(QStringLiteral("program"), false);
+  return QIcon(new PictureEngine(picture));
+}
+
 }  // namespace sorvo::ui

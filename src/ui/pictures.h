@@ -34,4 +34,7 @@ inline constexpr int kPlayListPictureCount = 5;
 QIcon PlayerPicture(TPlayerPicture picture);
 QIcon PlayListPicture(TPlayListPicture picture);
 
+// The program's own icon, the one its desktop entry shows: the icon of every window.
+QIcon ProgramPicture();
+
 }  // namespace sorvo::ui

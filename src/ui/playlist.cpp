@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
+#include "platform/application.h"
 #include "ui/fonts.h"
 #include "ui/pictures.h"
 
@@ -82,6 +83,8 @@ class PlayListRowDelegate : public QStyledItemDelegate {
 
 TPlayListF::TPlayListF(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(kPlayListCaption);
+  // The play list has a task-bar entry of its own, which names the program too.
+  platform::ShowApplicationTitleIn(*this);
   setAttribute(Qt::WA_DeleteOnClose, false);
   // Closing the main window ends the program also while this window is open.
   setAttribute(Qt::WA_QuitOnClose, false);

@@ -1,5 +1,6 @@
 #include "ui/preff.h"
 #include "ui/centre.h"
+#include "ui/fonts.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@ TPrefF::TPrefF(QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(542, 339);
+  // Laid out for the dialog font, whatever font and size the desktop uses.
+  setFont(DialogFont());
 
   TreeView1 = new QTreeWidget(this);
   TreeView1->setHeaderHidden(true);

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -62,6 +65,31 @@ TEST(ApplicationTest, TheTitleIsTheTaskBarTextNotAWindowCaption) {
   EXPECT_EQ(QStringLiteral("3. Song - Sorvo CD-Player"), ApplicationTitle());
   SetHelpFile(QStringLiteral("/opt/player/sorvocdplayer.hlp"));
   EXPECT_EQ(QStringLiteral("/opt/player/sorvocdplayer.hlp"), HelpFile());
+}
+
+TEST(ApplicationTest, OnlyTheWindowsThatStandForTheProgramShowTheApplicationTitle) {
+  QWidget main;
+  main.setWindowTitle(QStringLiteral("Проигрыватель компакт-дисков"));
+  ShowApplicationTitleIn(main);
+  QDialog dialog(&main);
+  dialog.setWindowTitle(QStringLiteral("Настройки"));
+  SetApplicationTitle(QStringLiteral("1. Утро - Sorvo CD-Player"));
+  main.show();
+  dialog.show();
+  ASSERT_NE(nullptr, main.windowHandle());
+  ASSERT_NE(nullptr, dialog.windowHandle());
+  EXPECT_EQ(QStringLiteral("Проигрыватель компакт-дисков — 1. Утро - Sorvo CD-Player"),
+            main.windowHandle()->title());
+  EXPECT_EQ(QStringLiteral("Настройки"), dialog.windowHandle()->title());
+  // A new track changes the main window's title at once, and an open dialog's never.
+  SetApplicationTitle(QStringLiteral("2. День - Sorvo CD-Player"));
+  EXPECT_EQ(QStringLiteral("Проигрыватель компакт-дисков — 2. День - Sorvo CD-Player"),
+            main.windowHandle()->title());
+  EXPECT_EQ(QStringLiteral("Настройки"), dialog.windowHandle()->title());
+  // The toolkit would add its application display name to every caption, dialogs included.
+  EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(QStringLiteral("День")));
+  dialog.setWindowTitle(QStringLiteral("О программе"));
+  EXPECT_EQ(QStringLiteral("О программе"), dialog.windowHandle()->title());
 }
 
 // Answers every message box that opens, and records what it showed.

@@ -59,3 +59,14 @@ TEST(PicturesTest, EveryPictureDrawsWithItsVariants) {
 
 }  // namespace
 }  // namespace sorvo::test
+
+TEST(PicturesTest, TheProgramPictureIsDrawnAtTheWindowIconSizes) {
+  const QIcon icon = sorvo::ui::ProgramPicture();
+  for (const int side : {16, 32, 64, 128}) {
+    const QImage image = icon.pixmap(QSize(side, side)).toImage();
+    ASSERT_EQ(QSize(side, side), image.size());
+    // The disc fills the middle; the corners stay clear.
+    EXPECT_GT(qAlpha(image.pixel(side / 2 + side / 8, side / 2)), 200) << side;
+    EXPECT_EQ(0, qAlpha(image.pixel(0, 0))) << side;
+  }
+}
