@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QUrl>
@@ -15,11 +16,24 @@ namespace {
 
 constexpr int kTopicRole = Qt::UserRole;
 
+// Russian writing often puts е for ё ("еще", "все"): a search treats the two as one letter.
+QString WithoutYo(QString text) {
+  return text.replace(u'ё', u'е').replace(u'Ё', u'Е');
+}
+
 bool HoldsEveryWord(const HelpTopic& topic, const QStringList& words) {
+  const QString text = WithoutYo(topic.plainText);
   for (const QString& word : words) {
-    if (!topic.plainText.contains(word, Qt::CaseInsensitive)) return false;
+    if (!text.contains(WithoutYo(word), Qt::CaseInsensitive)) return false;
   }
   return true;
+}
+
+// The word as a pattern that finds it in the text with е or ё in either place.
+QRegularExpression WordPattern(const QString& word) {
+  QString pattern = QRegularExpression::escape(WithoutYo(word));
+  pattern.replace(u'е', QStringLiteral("[её]")).replace(u'Е', QStringLiteral("[ЕЁ]"));
+  return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
 }
 
 }  // namespace
@@ -63,7 +77,9 @@ HelpTopicsWindow::HelpTopicsWindow(QWidget* owner)
   auto* splitter = new QSplitter;
   splitter->addWidget(left);
   splitter->addWidget(pane_);
-  splitter->setStretchFactor(1, 1);
+  // A narrower window narrows the contents column too, not the text alone.
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 2);
   splitter->setSizes({300, 600});
 
   auto* layout = new QVBoxLayout(this);
@@ -99,7 +115,9 @@ void HelpTopicsWindow::SetDocument(HelpDocument document) {
   std::erase_if(history_, [this](int number) { return !document_.FindTopic(number); });
   // The topic on screen stays the one to go back to, if the new file still has it.
   if (!document_.FindTopic(current_)) current_ = -1;
-  Search(search_->text());
+  // Help asked for again starts with every topic listed, not with the last search's filter.
+  search_->clear();
+  Search(QString());
 }
 
 bool HelpTopicsWindow::ShowTopic(int number) {
@@ -115,7 +133,7 @@ void HelpTopicsWindow::Display(int number, bool remember) {
   current_ = number;
   pane_->setHtml(topic->html);
   const QStringList words = search_->text().split(u' ', Qt::SkipEmptyParts);
-  if (!words.isEmpty()) pane_->find(words.front());  // shows where the search word stands
+  if (!words.isEmpty()) pane_->find(WordPattern(words.front()));  // where the word stands
   for (int row = 0; row < contents_->count(); ++row) {
     if (contents_->item(row)->data(kTopicRole).toInt() == number) {
       const QSignalBlocker quiet(contents_);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -280,11 +281,12 @@ TEST_F(HelpTest, TopicsWindowSearchesFollowsLinksAndGoesBack) {
       WriteHelp("SORVOCDPLAYER-HELP 1\n"
                 "@topic 100 Содержание\nСм. [[1]] и [[5]].\n"
                 "@topic 1 Список воспроизведения\nПорядок композиций диска.\n"
-                "@topic 5 Описание диска\nИсполнитель и альбом; порядок не меняется.\n"));
+                "@topic 5 Описание диска\nИсполнитель и альбом; порядок не меняется.\n"
+                "@topic 7 Прочее\nЕщё всё о ёлке. Еще все о елке.\n"));
   ShowHelpContents();
   auto* window = OpenWindow<HelpTopicsWindow>("HelpTopicsWindow");
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->ListedTopics(), (std::vector<int>{100, 1, 5}));
+  EXPECT_EQ(window->ListedTopics(), (std::vector<int>{100, 1, 5, 7}));
 
   window->Search(QStringLiteral("ПОРЯДОК"));
   EXPECT_EQ(window->ListedTopics(), (std::vector<int>{1, 5}));
@@ -293,6 +295,11 @@ TEST_F(HelpTest, TopicsWindowSearchesFollowsLinksAndGoesBack) {
   window->Search(QStringLiteral("громкость"));
   EXPECT_TRUE(window->ListedTopics().empty());
   EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("nothingFound"))->isVisible());
+  // е and ё are one letter to the search, either way round.
+  for (const char* word : {"ещё", "еще", "ЁЛКЕ", "елке", "всё"}) {
+    window->Search(QString::fromUtf8(word));
+    EXPECT_EQ(window->ListedTopics(), (std::vector<int>{7})) << word;
+  }
   window->Search(QString());
 
   emit window->findChild<QTextBrowser*>()->anchorClicked(QUrl(QStringLiteral("topic:5")));
@@ -304,6 +311,16 @@ TEST_F(HelpTest, TopicsWindowSearchesFollowsLinksAndGoesBack) {
     if (button->text() == QStringLiteral("&Назад")) button->click();
   }
   EXPECT_EQ(window->CurrentTopic(), 5);
+
+  // Help asked for again while the window is open starts without the last search's filter.
+  auto* search = window->findChild<QLineEdit*>();
+  ASSERT_NE(search, nullptr);
+  search->setText(QStringLiteral("альбом"));
+  EXPECT_EQ(window->ListedTopics(), (std::vector<int>{5}));
+  ShowHelpContents();
+  EXPECT_EQ(OpenWindow<HelpTopicsWindow>("HelpTopicsWindow"), window);
+  EXPECT_TRUE(search->text().isEmpty());
+  EXPECT_EQ(window->ListedTopics(), (std::vector<int>{100, 1, 5, 7}));
   EXPECT_TRUE(messages_.empty());
 }
 
