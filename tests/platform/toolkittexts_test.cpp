@@ -33,7 +33,8 @@ TEST(ToolkitTextsTest, KeyNamesMenusAndButtonsAreRussian) {
   const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
   QStringList items;
   for (const QAction* action : menu->actions()) {
-    if (!action->isSeparator()) items << action->text();
+    // The text and, after a tab, the item's key.
+    if (!action->isSeparator()) items << action->text().section(u'\t', 0, 0);
   }
   EXPECT_TRUE(items.contains(QStringLiteral("Выделить всё"))) << items.join(u'|').toStdString();
   EXPECT_TRUE(items.contains(QStringLiteral("В&ставить"))) << items.join(u'|').toStdString();
