@@ -294,7 +294,9 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
     std::string error;
     EXPECT_EQ(OpenImageDrive(c.path, error), nullptr) << c.path;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-    if (!c.never.empty()) EXPECT_EQ(error.find(c.never), std::string::npos) << error;
+    if (!c.never.empty()) {
+      EXPECT_EQ(error.find(c.never), std::string::npos) << error;
+    }
   }
   // As SORVOCDPLAYER_DRIVES entries: reported and skipped, the good entries kept.
   DriveTable::Instance().Clear();
