@@ -10,18 +10,17 @@ MprisPlayer::MprisPlayer(QObject* object, player::TMainF& player)
     : QDBusAbstractAdaptor(object), player_(player) {}
 
 QString MprisPlayer::PlaybackStatus() const {
-  return PlayerFacts(player_).playbackStatus;
+  return ReadPlayerFacts(player_).playbackStatus;
 }
 
 QString MprisPlayer::LoopStatus() const {
-  return mpris::LoopStatus(PlayerFacts(player_));
+  return mpris::LoopStatus(ReadPlayerFacts(player_));
 }
 
 void MprisPlayer::SetLoopStatus(const QString& status) {
   const bool on = status == QStringLiteral("Playlist") || status == QStringLiteral("Track");
   if (!on && status != QStringLiteral("None")) return;
   if (on != player_.RepeatOn) player_.RepeatAction->trigger();
-  emit CommandDone();
 }
 
 bool MprisPlayer::Shuffle() const {
@@ -30,11 +29,10 @@ bool MprisPlayer::Shuffle() const {
 
 void MprisPlayer::SetShuffle(bool on) {
   if (on != player_.ShuffleOn) player_.Shuffle->trigger();
-  emit CommandDone();
 }
 
 QVariantMap MprisPlayer::Metadata() const {
-  return mpris::Metadata(PlayerFacts(player_));
+  return mpris::Metadata(ReadPlayerFacts(player_));
 }
 
 qlonglong MprisPlayer::Position() const {
@@ -42,35 +40,32 @@ qlonglong MprisPlayer::Position() const {
 }
 
 bool MprisPlayer::CanGoNext() const {
-  return PlayerFacts(player_).canGoNext;
+  return ReadPlayerFacts(player_).canGoNext;
 }
 bool MprisPlayer::CanGoPrevious() const {
-  return PlayerFacts(player_).canGoPrevious;
+  return ReadPlayerFacts(player_).canGoPrevious;
 }
 bool MprisPlayer::CanPlay() const {
-  return PlayerFacts(player_).canPlay;
+  return ReadPlayerFacts(player_).canPlay;
 }
 bool MprisPlayer::CanPause() const {
-  return PlayerFacts(player_).canPause;
+  return ReadPlayerFacts(player_).canPause;
 }
 bool MprisPlayer::CanSeek() const {
-  return PlayerFacts(player_).canSeek;
+  return ReadPlayerFacts(player_).canSeek;
 }
 
 void MprisPlayer::Next() {
   player_.Next->trigger();
-  emit CommandDone();
 }
 
 void MprisPlayer::Previous() {
   player_.Previous->trigger();
-  emit CommandDone();
 }
 
 void MprisPlayer::Pause() {
   // The pause key resumes a paused disc; this method only ever pauses.
   if (PlaybackStatus() == QStringLiteral("Playing")) player_.Pause->trigger();
-  emit CommandDone();
 }
 
 void MprisPlayer::PlayPause() {
@@ -79,17 +74,14 @@ void MprisPlayer::PlayPause() {
   } else {
     player_.Play->trigger();
   }
-  emit CommandDone();
 }
 
 void MprisPlayer::Stop() {
   player_.Stop->trigger();
-  emit CommandDone();
 }
 
 void MprisPlayer::Play() {
   if (PlaybackStatus() != QStringLiteral("Playing")) player_.Play->trigger();
-  emit CommandDone();
 }
 
 void MprisPlayer::Seek(qlonglong offset) {
@@ -97,7 +89,7 @@ void MprisPlayer::Seek(qlonglong offset) {
   // The offset is any 64-bit number the caller sends: it is compared with what is left of the
   // track instead of added to the position, which could run past the largest number.
   const qlonglong position = Position();
-  if (offset >= TrackLengthUs(PlayerFacts(player_)) - position) {
+  if (offset >= TrackLengthUs(ReadPlayerFacts(player_)) - position) {
     // Past the end of the track: the next one, as the desktop expects.
     Next();
     return;
@@ -107,7 +99,7 @@ void MprisPlayer::Seek(qlonglong offset) {
 
 void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
   // A request for a track that is no longer current, or outside the track, is ignored.
-  const TPlayerFacts facts = PlayerFacts(player_);
+  const PlayerFacts facts = ReadPlayerFacts(player_);
   if (!facts.canSeek || trackId.path() != TrackId(facts) || position < 0 ||
       position > TrackLengthUs(facts)) {
     return;
@@ -126,7 +118,6 @@ void MprisPlayer::SeekWithinTrack(qlonglong positionUs) {
     player_.SliderStopTracking();
   });
   emit Seeked(Position());
-  emit CommandDone();
 }
 
 }  // namespace sorvo::mpris

@@ -68,8 +68,6 @@ class MprisPlayer : public QDBusAbstractAdaptor {
 
  signals:
   void Seeked(qlonglong position);
-  // After every command: the service compares what the desktop sees and announces changes.
-  void CommandDone();
 
  private:
   // Moves to a position in the current track as the position bar does.

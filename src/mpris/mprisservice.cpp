@@ -15,9 +15,6 @@ namespace {
 
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-// The longest a change of the player's own waits to be told when none of its timers ticks.
-constexpr int kQuietLookMs = 1500;
-
 }  // namespace
 
 MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
@@ -40,22 +37,22 @@ MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
     }
   }
   serviceName_ = name;
-  facts_ = PlayerFacts(player_);
-  connect(playerInterface_, &MprisPlayer::CommandDone, this, &MprisService::AnnounceChanges);
-  // The player's own changes are looked for right after each of its commands, and after every
-  // tick of its position poll, pause blink, track end and disc check: they wake the program
-  // anyway. The service's own timer only covers the quiet times between (a description edited
-  // with no tick running): every tick puts it off, so while the player plays it never wakes the
-  // program by itself.
-  for (QAction* action : player_.actions()) {
-    connect(action, &QAction::triggered, this, &MprisService::Look);
+  facts_ = ReadPlayerFacts(player_);
+  // The player tells of its state, its current track and its disc; the commands' availability
+  // and the repeat and shuffle switches are the changes of their actions. Nothing is polled.
+  const player::PlayerStatus* status = player_.Status;
+  connect(status, &player::PlayerStatus::StateChanged, this, &MprisService::AnnounceChanges);
+  connect(status, &player::PlayerStatus::CurrentTrackChanged, this, &MprisService::AnnounceChanges);
+  connect(status, &player::PlayerStatus::DiscChanged, this, &MprisService::AnnounceChanges);
+  for (QAction* action : {player_.Play, player_.Pause, player_.Next, player_.Previous,
+                          player_.Fwd5Sec, player_.RepeatAction, player_.Shuffle}) {
+    connect(action, &QAction::changed, this, &MprisService::AnnounceChanges);
   }
-  for (QTimer* timer : {player_.Timer1, player_.Timer2, player_.Timer4, player_.TrackEndTimer}) {
-    connect(timer, &QTimer::timeout, this, &MprisService::Look);
+  // A switch's mark flips before its handler flips the player's field: the change is told once
+  // the handler has run.
+  for (QAction* action : {player_.RepeatAction, player_.Shuffle}) {
+    connect(action, &QAction::triggered, this, &MprisService::AnnounceChanges);
   }
-  watch_.setInterval(kQuietLookMs);
-  connect(&watch_, &QTimer::timeout, this, &MprisService::Look);
-  watch_.start();
 }
 
 MprisService::~MprisService() {
@@ -64,15 +61,10 @@ MprisService::~MprisService() {
   bus_.unregisterObject(kObjectPath);
 }
 
-void MprisService::Look() {
-  watch_.start();
-  AnnounceChanges();
-}
-
 void MprisService::AnnounceChanges() {
   if (!Registered()) return;
   // Most looks find nothing changed, which the plain facts tell before any property is built.
-  TPlayerFacts facts = PlayerFacts(player_);
+  PlayerFacts facts = ReadPlayerFacts(player_);
   if (facts == facts_) return;
   const QVariantMap before = WatchedProperties(facts_);
   const QVariantMap now = WatchedProperties(facts);

@@ -4,7 +4,6 @@
 // and nothing is said.
 #include <QDBusConnection>
 #include <QObject>
-#include <QTimer>
 #include <QVariantMap>
 
 #include "mpris/mprisstate.h"
@@ -32,21 +31,17 @@ class MprisService : public QObject {
   bool Registered() const { return !serviceName_.isEmpty(); }
   QString ServiceName() const { return serviceName_; }
 
-  // Announces the properties that changed since the last look (PropertiesChanged). Runs after
-  // every command that came over the bus and at each look for the player's own changes.
+  // Announces the properties that changed since the last announcement (PropertiesChanged). Runs
+  // at every change the player announces, whoever caused it.
   void AnnounceChanges();
 
  private:
-  // A look for the player's own changes; puts the quiet-time look off.
-  void Look();
-
   player::TMainF& player_;
   QDBusConnection bus_;
   QObject* object_ = nullptr;  // the object on the bus, parent of the two interfaces
   MprisPlayer* playerInterface_ = nullptr;
   QString serviceName_;
-  TPlayerFacts facts_;
-  QTimer watch_;
+  PlayerFacts facts_;
 };
 
 }  // namespace sorvo::mpris

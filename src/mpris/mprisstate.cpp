@@ -7,11 +7,12 @@
 
 namespace sorvo::mpris {
 
-TPlayerFacts PlayerFacts(player::TMainF& player) {
-  TPlayerFacts facts;
-  if (player.Timer1->isActive()) {
+PlayerFacts ReadPlayerFacts(player::TMainF& player) {
+  PlayerFacts facts;
+  const player::PlayState state = player.Status->State();
+  if (player::IsPlaying(state)) {
     facts.playbackStatus = QStringLiteral("Playing");
-  } else if (player.Timer2->isActive()) {
+  } else if (state == player::PlayState::Paused) {
     facts.playbackStatus = QStringLiteral("Paused");
   } else {
     facts.playbackStatus = QStringLiteral("Stopped");
@@ -35,11 +36,11 @@ TPlayerFacts PlayerFacts(player::TMainF& player) {
   return facts;
 }
 
-QString LoopStatus(const TPlayerFacts& facts) {
+QString LoopStatus(const PlayerFacts& facts) {
   return facts.repeat ? QStringLiteral("Playlist") : QStringLiteral("None");
 }
 
-QString TrackId(const TPlayerFacts& facts) {
+QString TrackId(const PlayerFacts& facts) {
   if (facts.trackNumber < 0) return kNoTrack;
   // An object path allows letters, digits and '_' only; a disc without identity reads "-1".
   QString ident;
@@ -51,11 +52,11 @@ QString TrackId(const TPlayerFacts& facts) {
       .arg(facts.trackNumber);
 }
 
-std::int64_t TrackLengthUs(const TPlayerFacts& facts) {
+std::int64_t TrackLengthUs(const PlayerFacts& facts) {
   return static_cast<std::int64_t>(facts.lengthMs) * 1000;
 }
 
-QVariantMap Metadata(const TPlayerFacts& facts) {
+QVariantMap Metadata(const PlayerFacts& facts) {
   QVariantMap metadata;
   const QString id = TrackId(facts);
   metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(id)));
@@ -68,7 +69,7 @@ QVariantMap Metadata(const TPlayerFacts& facts) {
   return metadata;
 }
 
-QVariantMap WatchedProperties(const TPlayerFacts& facts) {
+QVariantMap WatchedProperties(const PlayerFacts& facts) {
   return {{QStringLiteral("PlaybackStatus"), facts.playbackStatus},
           {QStringLiteral("LoopStatus"), LoopStatus(facts)},
           {QStringLiteral("Shuffle"), facts.shuffle},

@@ -12,10 +12,10 @@ namespace sorvo::mpris {
 
 // Everything the media controls are told of the player besides its position, as plain values
 // read straight from it. Each property below is made from these, so they are read in one place;
-// and comparing them is cheap enough to look for changes after every tick of the player, where
-// building the properties is not.
-struct TPlayerFacts {
-  // "Playing" while the position poll runs, "Paused" while the time blinks, else "Stopped".
+// and comparing them is cheap enough to do at every change the player announces, where building
+// the properties is not.
+struct PlayerFacts {
+  // "Playing" or "Paused" as the player's state says, else "Stopped".
   QString playbackStatus;
   bool repeat = false;
   bool shuffle = false;
@@ -31,24 +31,24 @@ struct TPlayerFacts {
   bool canPause = false;
   bool canSeek = false;
 
-  bool operator==(const TPlayerFacts&) const = default;
+  bool operator==(const PlayerFacts&) const = default;
 };
-TPlayerFacts PlayerFacts(player::TMainF& player);
+PlayerFacts ReadPlayerFacts(player::TMainF& player);
 
 // "Playlist" while continuous play is on, else "None".
-QString LoopStatus(const TPlayerFacts& facts);
+QString LoopStatus(const PlayerFacts& facts);
 // The id of the track at the current position, stable between runs for the same disc.
-QString TrackId(const TPlayerFacts& facts);
+QString TrackId(const PlayerFacts& facts);
 inline const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 // The current track's id, title, artist, album, number and length; only the "no track" id
 // without a disc.
-QVariantMap Metadata(const TPlayerFacts& facts);
+QVariantMap Metadata(const PlayerFacts& facts);
 // The current track's length in microseconds (0 without a disc).
-std::int64_t TrackLengthUs(const TPlayerFacts& facts);
+std::int64_t TrackLengthUs(const PlayerFacts& facts);
 
 // The properties whose changes are announced, by name. Position is not: it changes all the
 // time, and jumps are told by the Seeked signal.
-QVariantMap WatchedProperties(const TPlayerFacts& facts);
+QVariantMap WatchedProperties(const PlayerFacts& facts);
 
 // Microseconds into the current track as the drive reports it (0 without a disc).
 std::int64_t PositionUs(player::TMainF& player);

@@ -31,6 +31,7 @@ void TMainF::DiscPropMIClick() {
 
   delete DiscInfoF;
   DiscInfoF = nullptr;
+  Status->AnnounceDisc();  // the description changed
   ShowTitle();
   RefreshPlayList();
 }

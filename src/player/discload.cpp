@@ -67,9 +67,10 @@ void TMainF::LoadDisc() {
   if (ShuffleOn) BuildShuffleOrder();
 
   SetStatusText(kDiscLengthPanel, disc::MsToText(CD->Length));
-  SetStatusText(kStatePanel, QStringLiteral("готов"));
+  ShowPlayState(PlayState::Ready);
   Label1->setEnabled(true);
   Slider->setEnabled(true);
+  Status->AnnounceDisc();
   ShowCurrentTrack();
   if (PlayListExists()) RefreshPlayList();
   if (AutoPlay) {
@@ -87,7 +88,7 @@ void TMainF::LoadDisc() {
   }
   if (mode == MCI_MODE_PLAY) {
     Timer1->start();
-    SetStatusText(kStatePanel, QStringLiteral("воспр."));
+    ShowPlayState(PlayState::Playing);
   } else if (!ActiveOrder().empty() && ActiveOrder().front() != 1) {
     SeekToStartExecute();
   }
@@ -107,13 +108,14 @@ void TMainF::SetNoDisc() {
   SetStatusText(kTrackPanel, QStringLiteral("0/0"));
   SetStatusText(kTrackLengthPanel, QStringLiteral("00:00"));
   SetStatusText(kDiscLengthPanel, QStringLiteral("00:00"));
-  SetStatusText(kStatePanel, QStringLiteral("готов"));
+  ShowPlayState(PlayState::Ready);
   Label1->setText(QStringLiteral("00:00"));
   Label1->setEnabled(false);
   Timer2->stop();
   Label1->setVisible(true);
   if (PlayListExists()) RefreshPlayList();
   NoDisc = true;
+  Status->AnnounceDisc();
   ShowTitle();
 }
 

@@ -12,6 +12,7 @@ using platform::RunCommand;
 
 TMainF::TMainF(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), arguments_(arguments) {
+  Status = new PlayerStatus(this);
   RegisterPlayerMessages();
   ui::BuildMainWindow(*this, *this);
 
@@ -77,6 +78,15 @@ void TMainF::SetStatusText(int panel, const QString& text) {
 
 QString TMainF::StatusText(int panel) const {
   return StBar->PanelText(panel);
+}
+
+void TMainF::ShowPlayState(PlayState state) {
+  Status->SetState(state);
+  SetStatusText(kStatePanel, StateWord(state));
+}
+
+void TMainF::AnnounceCurrentTrack() {
+  Status->SetCurrentTrack(!NoDisc && HasCurrentTrack() ? CurrentTrackIndex() + 1 : 0);
 }
 
 void TMainF::BindHandlers() {

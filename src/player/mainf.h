@@ -17,6 +17,7 @@
 
 #include "disc/cditems.h"
 #include "platform/winmsg.h"
+#include "player/playerstatus.h"
 #include "ui/mainf_controls.h"
 #include "ui/playlist.h"
 
@@ -285,6 +286,12 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   void SetStatusText(int panel, const QString& text);
   QString StatusText(int panel) const;
 
+  // What the player announces of itself: its play state, the current track and the disc.
+  // Listeners connect to its signals; the engine asks it, not the state panel, whether it plays.
+  PlayerStatus* Status = nullptr;
+  // Makes `state` the player's state and shows its word in the state panel.
+  void ShowPlayState(PlayState state);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -316,6 +323,8 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   // After a request failed: the poll and the state panel follow what the device really does,
   // "воспр." with the poll running while it plays, and never "воспр." while it does not.
   void ShowDeviceState();
+  // Tells the status which track is current now (0: none).
+  void AnnounceCurrentTrack();
   // Lines asked of WriteNowPlaying so far: the poll rewrites the file only when no command did.
   int nowPlayingWrites_ = 0;
   bool cdCheckEnabled_ = true;           // see SetCdCheck

@@ -88,11 +88,11 @@ void TMainF::StopAfterEndExecute() {
   // The mark itself is the request. A checkable action has already flipped its mark when its
   // trigger runs this handler; a direct call flips it here.
   if (sender() != StopAfterEnd) StopAfterEnd->setChecked(!StopAfterEnd->isChecked());
-  const QString state = StatusText(kStatePanel);
-  if (StopAfterEnd->isChecked() && state == QStringLiteral("воспр.")) {
-    SetStatusText(kStatePanel, QStringLiteral("воспр.*"));
-  } else if (!StopAfterEnd->isChecked() && state == QStringLiteral("воспр.*")) {
-    SetStatusText(kStatePanel, QStringLiteral("воспр."));
+  const PlayState state = Status->State();
+  if (StopAfterEnd->isChecked() && state == PlayState::Playing) {
+    ShowPlayState(PlayState::PlayingThenStop);
+  } else if (!StopAfterEnd->isChecked() && state == PlayState::PlayingThenStop) {
+    ShowPlayState(PlayState::Playing);
   }
 }
 

@@ -99,6 +99,8 @@ void TMainF::ShowTitle() {
   }
   TitleST->setText(line);
   platform::SetApplicationTitle(applicationTitle);
+  // Every change of the current track passes through the title.
+  AnnounceCurrentTrack();
 }
 
 void TMainF::Timer3Timer() {

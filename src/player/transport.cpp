@@ -24,14 +24,10 @@ bool IsPlaying(std::int32_t deviceId) {
   return device::QueryStatus(deviceId, MCI_STATUS_MODE, mode) == 0 && mode == MCI_MODE_PLAY;
 }
 
-bool SaysPlaying(const QString& state) {
-  return state.startsWith(QStringLiteral("воспр."));
-}
-
-// Whether the device plays; when it cannot tell, what the state panel says stands in for it.
-bool PlaysAsFarAsKnown(std::int32_t deviceId, const QString& shownState) {
+// Whether the device plays; when it cannot tell, the player's own state stands in for it.
+bool PlaysAsFarAsKnown(std::int32_t deviceId, PlayState state) {
   std::uint32_t mode = 0;
-  if (device::QueryStatus(deviceId, MCI_STATUS_MODE, mode) != 0) return SaysPlaying(shownState);
+  if (device::QueryStatus(deviceId, MCI_STATUS_MODE, mode) != 0) return IsPlaying(state);
   return mode == MCI_MODE_PLAY;
 }
 
@@ -88,7 +84,7 @@ void TMainF::PlayExecute() {
   Paused = false;
   Timer1->start();
   Timer2->stop();
-  SetStatusText(kStatePanel, QStringLiteral("воспр."));
+  ShowPlayState(PlayState::Playing);
   Label1->setVisible(true);
   // The play starts afresh, without what was asked of the last one. On the last live track the
   // wrap is asked at once, while the device has read little of it: a short track or a play
@@ -112,7 +108,7 @@ void TMainF::PauseExecute() {
   Paused = true;
   WrapAsked.reset();
   Timer1->stop();
-  SetStatusText(kStatePanel, QStringLiteral("пауза"));
+  ShowPlayState(PlayState::Paused);
   Timer2->start();
   WriteNowPlaying(false);
 }
@@ -136,7 +132,7 @@ void TMainF::StopExecute() {
     device::Stop(DeviceID, true);
   }
   Slider->SetValue(0);
-  SetStatusText(kStatePanel, QStringLiteral("стоп"));
+  ShowPlayState(PlayState::Stopped);
   ShowCurrentTrack();
   WriteNowPlaying(false);
 }
@@ -150,14 +146,17 @@ void TMainF::GoToPosition(std::uint8_t position) {
   }
   if (position != CurrentIndex) CurrentIndex = position;
 
-  const bool wasPlaying = PlaysAsFarAsKnown(DeviceID, StatusText(kStatePanel));
+  const bool wasPlaying = PlaysAsFarAsKnown(DeviceID, Status->State());
   if (wasPlaying && StopBeforeSeek) device::Stop(DeviceID, true);
   if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) == 0) {
     ShowCurrentTrack();
+  } else {
+    // The display stays where it was, yet the position moved.
+    AnnounceCurrentTrack();
   }
   if (wasPlaying) {
     PlayExecute();
-  } else if (SaysPlaying(StatusText(kStatePanel))) {
+  } else if (IsPlaying(Status->State())) {
     ShowDeviceState();
   }
   if (PlayListExists()) RefreshPlayList();
@@ -228,7 +227,7 @@ void TMainF::SeekToStartExecute() {
       ShowCurrentTrack();
     }
   }
-  SetStatusText(kStatePanel, QStringLiteral("готов"));
+  ShowPlayState(PlayState::Ready);
 }
 
 void TMainF::SliderStopTracking() {
@@ -237,7 +236,8 @@ void TMainF::SliderStopTracking() {
     RestoreStateText();
     return;
   }
-  const bool wasPlaying = PlaysAsFarAsKnown(DeviceID, SavedStatusText);
+  // The drag shows its text in the state panel but leaves the state as it was.
+  const bool wasPlaying = PlaysAsFarAsKnown(DeviceID, Status->State());
   // Not waiting for the stop: the seek right after it waits for the device.
   if (wasPlaying && StopBeforeSeek) device::Stop(DeviceID, false);
   const std::uint32_t target = CD->Tracks.Items(CurrentTrackIndex()).StartPos() +
@@ -259,19 +259,24 @@ void TMainF::SliderStopTracking() {
 }
 
 void TMainF::RestoreStateText() {
-  SetStatusText(kStatePanel, SavedStatusText);
+  const std::optional<PlayState> saved = StateOfWord(SavedStatusText);
+  if (saved) {
+    ShowPlayState(*saved);
+  } else {
+    SetStatusText(kStatePanel, SavedStatusText);
+  }
   // The play may not have resumed: then the panel tells what the device does instead.
-  if (SaysPlaying(SavedStatusText) && !Timer1->isActive()) ShowDeviceState();
+  if (IsPlaying(Status->State()) && !Timer1->isActive()) ShowDeviceState();
 }
 
 void TMainF::ShowDeviceState() {
   if (DeviceID != -1 && CD && IsPlaying(DeviceID)) {
     if (!Timer1->isActive()) Timer1->start();
-    if (!SaysPlaying(StatusText(kStatePanel))) SetStatusText(kStatePanel, QStringLiteral("воспр."));
+    if (!IsPlaying(Status->State())) ShowPlayState(PlayState::Playing);
     return;
   }
   Timer1->stop();
-  if (SaysPlaying(StatusText(kStatePanel))) SetStatusText(kStatePanel, QStringLiteral("стоп"));
+  if (IsPlaying(Status->State())) ShowPlayState(PlayState::Stopped);
 }
 
 void TMainF::PlayFromPosition(std::uint8_t position) {

@@ -9,12 +9,17 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <memory>
 
 #include "mpris/mprisservice.h"
 #include "mprisbus.h"
 #include "platform/codepage.h"
+#include "player/modaldialog.h"
 #include "player/playerfixture.h"
+#include "ui/discinfo.h"
 
 using namespace sorvo;
 
@@ -243,7 +248,7 @@ TEST_F(MprisTest, SeeksByTheLargestOffsetsStayInTheirDirection) {
 }
 
 TEST_F(MprisTest, ThePlayersOwnChangesAreAnnouncedAsWell) {
-  // Changes made in the window, not over the bus, are found by the service's own look.
+  // Changes made in the window, not over the bus, are announced as the player makes them.
   StartPlayer(drives::VirtualDisc::Audio({60000, 70000, 80000}));
   const auto announcedMetadata = [&](const char* key, const QVariant& value) {
     for (const QVariantMap& change : recorder.changes) {
@@ -267,11 +272,19 @@ TEST_F(MprisTest, ThePlayersOwnChangesAreAnnouncedAsWell) {
   }));
 
   // A title edited in the disc's description is new metadata, though the track is the same.
-  player->CD->Tracks.Items(player->CurrentTrackIndex()).SetTitle(QStringLiteral("Новое имя"));
+  test::ModalAnswers modal;
+  const int row = player->CurrentTrackIndex();
+  modal.Answer<ui::TDiscInfoF>([row](ui::TDiscInfoF& dialog) {
+    dialog.TrackListLB->setCurrentRow(row);
+    dialog.SongTitleED->selectAll();
+    dialog.SongTitleED->insert(QStringLiteral("Новое имя"));
+    dialog.BitBtn1->click();
+  });
+  player->DiscPropMI->trigger();
   EXPECT_TRUE(test::WaitUntil(
       [&] { return announcedMetadata("xesam:title", QStringLiteral("Новое имя")); }));
 
-  // A look that finds nothing new says nothing.
+  // Nothing new, nothing said: no timer of the service's own looks again.
   QCoreApplication::processEvents();
   const std::size_t told = recorder.changes.size();
   const QDeadlineTimer quiet(600);

@@ -53,7 +53,9 @@ class DeviceFaultsTest : public test::TransportFixture {
 
   void ExpectStateTrueToTheDevice(const std::string& where) {
     SCOPED_TRACE(where);
-    const bool saysPlaying = State().startsWith(QStringLiteral("воспр."));
+    const player::PlayState state = player->Status->State();
+    EXPECT_EQ(player::StateWord(state), State()) << "the panel shows the player's state";
+    const bool saysPlaying = player::IsPlaying(state);
     if (saysPlaying) {
       EXPECT_TRUE(drive->Playing()) << "says playing while nothing plays";
       EXPECT_TRUE(player->Timer1->isActive()) << "says playing while the poll is off";

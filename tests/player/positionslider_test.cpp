@@ -38,7 +38,7 @@ TEST_F(PositionSliderTest, TheDragTextRoundsTheShareHalfToEven) {
 TEST_F(PositionSliderTest, ALeftClickSeeksToTheClickedShare) {
   StartOn({250000, 60000});
   player->Slider->resize(200, 24);
-  player->SetStatusText(player::kStatePanel, QStringLiteral("стоп"));
+  player->ShowPlayState(player::PlayState::Stopped);
   player->SliderMouseDown(Qt::LeftButton, 101, 5);
   EXPECT_EQ(126, player->Slider->Value()) << "101 × 250 / 200, rounded down";
   EXPECT_EQ(TrackStart(1) + 126000, drive->CurrentPositionMs());

@@ -121,7 +121,7 @@ TEST_F(TransportTest, StepsThroughTheActiveOrder) {
     player->ForcePlay = c.intro;
     player->GoToPosition(from);
     ASSERT_EQ(from, player->CurrentIndex);
-    player->SetStatusText(player::kStatePanel, QStringLiteral("стоп"));
+    player->ShowPlayState(player::PlayState::Stopped);
     const std::uint32_t before = drive->CurrentPositionMs();
 
     if (c.next) {
@@ -202,7 +202,7 @@ TEST_F(TransportTest, FiveSecondStepsStayWithinTheTrack) {
            {10, true, 15}, {57, true, 60}, {60, true, 60}, {20, false, 15}, {3, false, 0}}) {
     SCOPED_TRACE(testing::Message() << c.from << (c.forward ? " forward" : " back"));
     player->Slider->SetValue(c.from);
-    player->SetStatusText(player::kStatePanel, QStringLiteral("стоп"));
+    player->ShowPlayState(player::PlayState::Stopped);
     if (c.forward) {
       player->Fwd5SecExecute();
     } else {
@@ -389,7 +389,7 @@ TEST_F(TransportTest, ACurrentPositionOnARemovedSlotMovesToTheLastLiveOne) {
   player->ShowCurrentTrack();
   EXPECT_EQ(2, player->CurrentIndex);
   EXPECT_EQ(QStringLiteral("2/3"), player->StatusText(player::kTrackPanel));
-  player->SetStatusText(player::kStatePanel, QStringLiteral("стоп"));
+  player->ShowPlayState(player::PlayState::Stopped);
   player->NextExecute();
   EXPECT_EQ(1, player->CurrentIndex);
   EXPECT_EQ(QStringLiteral("готов"), State()) << "the end of the live part";
