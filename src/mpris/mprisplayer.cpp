@@ -18,8 +18,8 @@ QString MprisPlayer::LoopStatus() const {
 }
 
 void MprisPlayer::SetLoopStatus(const QString& status) {
-  const bool on = status == QStringLiteral("Playlist") || status == QStringLiteral("Track");
-  if (!on && status != QStringLiteral("None")) return;
+  const bool on = status == QStringLiteral("Playlist");
+  if (!on && status != QStringLiteral("None") && status != QStringLiteral("Track")) return;
   if (on != player_.RepeatOn) player_.RepeatAction->trigger();
 }
 
@@ -117,7 +117,6 @@ void MprisPlayer::SeekWithinTrack(qlonglong positionUs) {
     player_.Slider->SetValue(static_cast<int>(positionUs / 1000000));
     player_.SliderStopTracking();
   });
-  emit Seeked(Position());
 }
 
 }  // namespace sorvo::mpris

@@ -15,6 +15,50 @@ namespace sorvo::mpris {
 class MprisPlayer : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+  // Written out so that Position can say that it changes without a signal (jumps are told by
+  // Seeked); the rest is what Qt would describe from the properties and slots below.
+  Q_CLASSINFO("D-Bus Introspection",
+              "  <interface name=\"org.mpris.MediaPlayer2.Player\">\n"
+              "    <property name=\"PlaybackStatus\" type=\"s\" access=\"read\"/>\n"
+              "    <property name=\"LoopStatus\" type=\"s\" access=\"readwrite\"/>\n"
+              "    <property name=\"Rate\" type=\"d\" access=\"readwrite\"/>\n"
+              "    <property name=\"Shuffle\" type=\"b\" access=\"readwrite\"/>\n"
+              "    <property name=\"Metadata\" type=\"a{sv}\" access=\"read\">\n"
+              "      <annotation name=\"org.qtproject.QtDBus.QtTypeName\" value=\"QVariantMap\"/>\n"
+              "    </property>\n"
+              "    <property name=\"Volume\" type=\"d\" access=\"readwrite\"/>\n"
+              "    <property name=\"Position\" type=\"x\" access=\"read\">\n"
+              "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
+              "value=\"false\"/>\n"
+              "    </property>\n"
+              "    <property name=\"MinimumRate\" type=\"d\" access=\"read\"/>\n"
+              "    <property name=\"MaximumRate\" type=\"d\" access=\"read\"/>\n"
+              "    <property name=\"CanGoNext\" type=\"b\" access=\"read\"/>\n"
+              "    <property name=\"CanGoPrevious\" type=\"b\" access=\"read\"/>\n"
+              "    <property name=\"CanPlay\" type=\"b\" access=\"read\"/>\n"
+              "    <property name=\"CanPause\" type=\"b\" access=\"read\"/>\n"
+              "    <property name=\"CanSeek\" type=\"b\" access=\"read\"/>\n"
+              "    <property name=\"CanControl\" type=\"b\" access=\"read\"/>\n"
+              "    <signal name=\"Seeked\">\n"
+              "      <arg name=\"position\" type=\"x\" direction=\"out\"/>\n"
+              "    </signal>\n"
+              "    <method name=\"Next\"/>\n"
+              "    <method name=\"Previous\"/>\n"
+              "    <method name=\"Pause\"/>\n"
+              "    <method name=\"PlayPause\"/>\n"
+              "    <method name=\"Stop\"/>\n"
+              "    <method name=\"Play\"/>\n"
+              "    <method name=\"Seek\">\n"
+              "      <arg name=\"offset\" type=\"x\" direction=\"in\"/>\n"
+              "    </method>\n"
+              "    <method name=\"SetPosition\">\n"
+              "      <arg name=\"trackId\" type=\"o\" direction=\"in\"/>\n"
+              "      <arg name=\"position\" type=\"x\" direction=\"in\"/>\n"
+              "    </method>\n"
+              "    <method name=\"OpenUri\">\n"
+              "      <arg name=\"uri\" type=\"s\" direction=\"in\"/>\n"
+              "    </method>\n"
+              "  </interface>\n")
   Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
   Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
   Q_PROPERTY(double Rate READ Rate WRITE SetRate)
@@ -36,8 +80,9 @@ class MprisPlayer : public QDBusAbstractAdaptor {
 
   QString PlaybackStatus() const;
   QString LoopStatus() const;
-  // "Playlist" and "Track" switch continuous play on (the player repeats the whole order only),
-  // "None" switches it off.
+  // "Playlist" switches continuous play on. The player repeats the whole order only: "Track"
+  // switches it off, as "None" does, so that a repeat button cycling through the three never
+  // leaves it on.
   void SetLoopStatus(const QString& status);
   double Rate() const { return 1.0; }
   void SetRate(double) {}
@@ -67,6 +112,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   void OpenUri(const QString& uri);
 
  signals:
+  // Sent by the service at every jump of the position (steady play is none).
   void Seeked(qlonglong position);
 
  private:

@@ -44,6 +44,9 @@ MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
   connect(status, &player::PlayerStatus::StateChanged, this, &MprisService::AnnounceChanges);
   connect(status, &player::PlayerStatus::CurrentTrackChanged, this, &MprisService::AnnounceChanges);
   connect(status, &player::PlayerStatus::DiscChanged, this, &MprisService::AnnounceChanges);
+  // Every jump of the position, whoever made it, so that the desktop's position bar follows.
+  connect(status, &player::PlayerStatus::PositionJumped, this,
+          [this] { emit playerInterface_->Seeked(PositionUs(player_)); });
   for (QAction* action : {player_.Play, player_.Pause, player_.Next, player_.Previous,
                           player_.Fwd5Sec, player_.RepeatAction, player_.Shuffle}) {
     connect(action, &QAction::changed, this, &MprisService::AnnounceChanges);

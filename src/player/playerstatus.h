@@ -23,11 +23,14 @@ class PlayerStatus : public QObject {
   void SetCurrentTrack(int trackNumber);
   // The disc was loaded, went away, or its description changed.
   void AnnounceDisc() { emit DiscChanged(); }
+  // The position jumped: a seek, a step to another track, a stop; not the steady play.
+  void AnnounceJump() { emit PositionJumped(); }
 
  signals:
   void StateChanged(sorvo::player::PlayState state);
   void CurrentTrackChanged(int trackNumber);
   void DiscChanged();
+  void PositionJumped();
 
  private:
   PlayState state_ = PlayState::Ready;

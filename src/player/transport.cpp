@@ -134,6 +134,7 @@ void TMainF::StopExecute() {
   Slider->SetValue(0);
   ShowPlayState(PlayState::Stopped);
   ShowCurrentTrack();
+  Status->AnnounceJump();
   WriteNowPlaying(false);
 }
 
@@ -154,6 +155,7 @@ void TMainF::GoToPosition(std::uint8_t position) {
     // The display stays where it was, yet the position moved.
     AnnounceCurrentTrack();
   }
+  Status->AnnounceJump();
   if (wasPlaying) {
     PlayExecute();
   } else if (IsPlaying(Status->State())) {
@@ -226,6 +228,7 @@ void TMainF::SeekToStartExecute() {
       if (!StopBeforeSeek) device::Stop(DeviceID, true);
       ShowCurrentTrack();
     }
+    Status->AnnounceJump();
   }
   ShowPlayState(PlayState::Ready);
 }
@@ -245,6 +248,7 @@ void TMainF::SliderStopTracking() {
   disc::TCDTrack& lastTrack = CD->Tracks.Items(CD->Tracks.Count() - 1);
   const std::uint32_t discEnd = lastTrack.StartPos() + lastTrack.Length();
   device::SeekTo(DeviceID, target);
+  Status->AnnounceJump();
   if (wasPlaying && target >= discEnd) {
     // A seek to the very end of the disc leaves nothing to play: the track has played out.
     RestoreStateText();

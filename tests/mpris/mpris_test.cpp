@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 
 #include "mpris/mprisservice.h"
@@ -176,9 +177,12 @@ TEST_F(MprisTest, ShuffleAndLoopStatusAreTheShuffleAndContinuousPlayCommands) {
     bool repeat;
     const char* reads;
   };
+  // There is no repeat of one track: "Track" switches continuous play off.
   for (const Loop& loop : std::vector<Loop>{{"Playlist", true, "Playlist"},
                                             {"None", false, "None"},
-                                            {"Track", true, "Playlist"},
+                                            {"Playlist", true, "Playlist"},
+                                            {"Track", false, "None"},
+                                            {"Playlist", true, "Playlist"},
                                             {"Bogus", true, "Playlist"},
                                             {"None", false, "None"}}) {
     Set(QStringLiteral("LoopStatus"), QString::fromLatin1(loop.set));
@@ -290,6 +294,70 @@ TEST_F(MprisTest, ThePlayersOwnChangesAreAnnouncedAsWell) {
   const QDeadlineTimer quiet(600);
   while (!quiet.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(told, recorder.changes.size());
+}
+
+// Every jump of the position made in the window is told, as the desktop's position bar needs;
+// steady play is not.
+TEST_F(MprisTest, JumpsMadeInTheWindowAreAnnouncedAndSteadyPlayIsNot) {
+  StartPlayer(drives::VirtualDisc::Audio({60000, 70000, 80000}));
+  player->Play->trigger();
+  player->Slider->SetValue(20);
+  const struct {
+    const char* what;
+    std::function<void()> jump;
+    qlonglong position;
+  } jumps[] = {
+      {"five seconds on", [&] { player->Fwd5Sec->trigger(); }, 25000000},
+      {"five seconds back", [&] { player->Rew5Sec->trigger(); }, 20000000},
+      {"a drag of the position bar",
+       [&] {
+         player->SliderStartTracking();
+         player->Slider->SetValue(40);
+         player->SliderStopTracking();
+       },
+       40000000},
+      {"the next track", [&] { player->Next->trigger(); }, 0},
+      {"the previous track", [&] { player->Previous->trigger(); }, 0},
+      {"stop", [&] { player->Stop->trigger(); }, 0},
+  };
+  for (const auto& j : jumps) {
+    SCOPED_TRACE(j.what);
+    recorder.seeks.clear();
+    j.jump();
+    EXPECT_TRUE(test::WaitUntil([&] { return !recorder.seeks.empty(); }));
+    EXPECT_EQ(std::vector<qlonglong>{j.position}, recorder.seeks);
+  }
+
+  player->Play->trigger();
+  recorder.seeks.clear();
+  for (int tick = 0; tick < 3; ++tick) {
+    clock->Advance(1000);
+    player->Timer1Timer();
+  }
+  const QDeadlineTimer quiet(300);
+  while (!quiet.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(recorder.seeks.empty()) << "steady play is no jump";
+}
+
+// What the interface tells of itself: Position changes without a signal, and nothing of the
+// player's own inner workings is on the bus.
+TEST_F(MprisTest, TheInterfaceDescribesPositionAsUnannouncedAndHasNoInnerSignals) {
+  StartPlayer(drives::VirtualDisc::Audio({60000}));
+  const QDBusMessage reply =
+      Call(QStringLiteral("Introspect"), {}, QStringLiteral("org.freedesktop.DBus.Introspectable"));
+  ASSERT_EQ(QDBusMessage::ReplyMessage, reply.type());
+  const QString xml = reply.arguments().value(0).toString();
+  const qsizetype player = xml.indexOf(QStringLiteral("\"org.mpris.MediaPlayer2.Player\""));
+  ASSERT_GE(player, 0) << xml.toStdString();
+  const qsizetype position = xml.indexOf(QStringLiteral("name=\"Position\""), player);
+  ASSERT_GE(position, 0);
+  const QString positionEntry =
+      xml.mid(position, xml.indexOf(QStringLiteral("</property>"), position) - position);
+  EXPECT_TRUE(positionEntry.contains(
+      QStringLiteral("name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\"")))
+      << positionEntry.toStdString();
+  EXPECT_FALSE(xml.contains(QStringLiteral("CommandDone")));
+  EXPECT_TRUE(xml.contains(QStringLiteral("<signal name=\"Seeked\">")));
 }
 
 TEST_F(MprisTest, WithoutADiscNothingCanBeDoneAndRootInterfaceRaisesAndQuits) {
