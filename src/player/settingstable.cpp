@@ -1,0 +1,349 @@
+#include "player/settingstable.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QLayout>
+#include <QLineEdit>
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+#include "player/mainf.h"
+#include "ui/preff.h"
+#include "ui/prefpages.h"
+#include "ui/prefradiogroup.h"
+#include "ui/prefspinbox.h"
+
+namespace sorvo::player {
+
+namespace {
+
+// Point sizes outside this range are no font a user chose; they leave the size as it is.
+constexpr std::int32_t kLargestFontSize = 1000;
+
+// The style code of a font: 2 bold, 4 italic, 8 underline, 16 strike-out.
+std::int32_t StyleCode(const QFont& font) {
+  return (font.bold() ? 2 : 0) + (font.italic() ? 4 : 0) + (font.underline() ? 8 : 0) +
+         (font.strikeOut() ? 16 : 0);
+}
+
+// Only an even code from 0 to 30 names a set of styles; any other leaves the font as it is.
+void ApplyStyleCode(QFont& font, std::int32_t code) {
+  if (code < 0 || code > 30 || code % 2 != 0) return;
+  font.setBold((code & 2) != 0);
+  font.setItalic((code & 4) != 0);
+  font.setUnderline((code & 8) != 0);
+  font.setStrikeOut((code & 16) != 0);
+}
+
+// A size in points; a negative size is a height in pixels (as a font sized in pixels is
+// written), so that it comes back as it was. Zero and sizes beyond reason change nothing.
+void ApplyFontSize(QFont& font, std::int32_t size) {
+  if (size > 0 && size <= kLargestFontSize) {
+    font.setPointSize(size);
+  } else if (size < 0 && size >= -kLargestFontSize) {
+    font.setPixelSize(-size);
+  }
+}
+
+std::int32_t FontSize(const QFont& font) {
+  return font.pointSize() > 0 ? font.pointSize() : -font.pixelSize();
+}
+
+template <typename T>
+constexpr SettingKind KindOf() {
+  if constexpr (std::is_same_v<T, bool>) {
+    return SettingKind::Flag;
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    return SettingKind::Number;
+  } else {
+    return SettingKind::Text;
+  }
+}
+
+// The dialog's kinds of control, each shown and read back in one way.
+void Show(QCheckBox* box, bool value) {
+  box->setChecked(value);
+}
+bool Take(const QCheckBox* box) {
+  return box->isChecked();
+}
+void Show(ui::TWholeSpinBox* box, std::int32_t value) {
+  box->SetValue(value);
+}
+std::int32_t Take(const ui::TWholeSpinBox* box) {
+  return box->Value();
+}
+void Show(QLineEdit* edit, const QString& value) {
+  edit->setText(value);
+}
+QString Take(const QLineEdit* edit) {
+  return edit->text();
+}
+
+// A value that lives in a field of the player, with or without a default.
+template <typename T>
+Setting Field(const char* key, T TMainF::*field, std::optional<T> fallback) {
+  Setting s;
+  s.key = key;
+  s.kind = KindOf<T>();
+  s.apply = [field](TMainF& p, const SettingValue& v) { p.*field = std::get<T>(v); };
+  s.stored = [field](const TMainF& p) { return SettingValue{p.*field}; };
+  if (fallback) s.reset = [field, value = *fallback](TMainF& p) { p.*field = value; };
+  return s;
+}
+
+// The same, shown by a control of the dialog that `control` picks.
+template <typename T, typename Control>
+Setting Field(const char* key, T TMainF::*field, std::optional<T> fallback,
+              Control* (*control)(const ui::TPrefF&)) {
+  Setting s = Field(key, field, fallback);
+  s.toDialog = [field, control](const TMainF& p, ui::TPrefF& f) { Show(control(f), p.*field); };
+  s.fromDialog = [field, control](TMainF& p, const ui::TPrefF& f) { p.*field = Take(control(f)); };
+  return s;
+}
+
+// A value that "Auto save state" decides: this run's state, or the preference last confirmed.
+Setting Remembered(Setting s, bool TMainF::*live, bool TMainF::*confirmed) {
+  s.stored = [live, confirmed](const TMainF& p) {
+    return SettingValue{p.AutoSaveState ? p.*live : p.*confirmed};
+  };
+  return s;
+}
+
+Setting Custom(const char* key, SettingKind kind,
+               std::function<void(TMainF&, const SettingValue&)> apply,
+               std::function<SettingValue(const TMainF&)> stored) {
+  Setting s;
+  s.key = key;
+  s.kind = kind;
+  s.apply = std::move(apply);
+  s.stored = std::move(stored);
+  return s;
+}
+
+std::int32_t Number(const SettingValue& v) {
+  return std::get<std::int32_t>(v);
+}
+
+// The five values of a play list font, from its name to its style code.
+void AddFont(std::vector<Setting>& rows, const std::string& prefix,
+             std::unique_ptr<QFont> TMainF::*font, std::uint8_t TMainF::*charset,
+             std::uint32_t TMainF::*color, std::optional<std::int32_t> fallbackStyle) {
+  const auto row = [&prefix](const char* suffix, SettingKind kind, auto apply, auto stored) {
+    Setting s = Custom("", kind, apply, stored);
+    s.key = prefix + suffix;
+    return s;
+  };
+  rows.push_back(row(
+      "", SettingKind::Text,
+      [font](TMainF& p, const SettingValue& v) { (p.*font)->setFamily(std::get<QString>(v)); },
+      [font](const TMainF& p) { return SettingValue{(p.*font)->family()}; }));
+  rows.push_back(row(
+      " size", SettingKind::Number,
+      [font](TMainF& p, const SettingValue& v) { ApplyFontSize(*(p.*font), Number(v)); },
+      [font](const TMainF& p) { return SettingValue{FontSize(*(p.*font))}; }));
+  rows.push_back(row(
+      " charset", SettingKind::Number,
+      [charset](TMainF& p, const SettingValue& v) {
+        // A character set is one byte; anything else keeps the one the font has.
+        if (Number(v) >= 0 && Number(v) <= 255) p.*charset = static_cast<std::uint8_t>(Number(v));
+      },
+      [charset](const TMainF& p) { return SettingValue{std::int32_t{p.*charset}}; }));
+  rows.push_back(row(
+      " color", SettingKind::Number,
+      [color](TMainF& p, const SettingValue& v) {
+        p.*color = static_cast<std::uint32_t>(Number(v));
+      },
+      [color](const TMainF& p) { return SettingValue{static_cast<std::int32_t>(p.*color)}; }));
+  Setting style = row(
+      " style", SettingKind::Number,
+      [font](TMainF& p, const SettingValue& v) { ApplyStyleCode(*(p.*font), Number(v)); },
+      [font](const TMainF& p) { return SettingValue{StyleCode(*(p.*font))}; });
+  if (fallbackStyle) {
+    style.reset = [font, code = *fallbackStyle](TMainF& p) { ApplyStyleCode(*(p.*font), code); };
+  }
+  rows.push_back(std::move(style));
+}
+
+std::vector<Setting> MakeSettings() {
+  using F = const ui::TPrefF&;
+  std::vector<Setting> rows;
+  rows.push_back(Field(
+      "Auto play", &TMainF::AutoPlay, std::optional(false),
+      +[](F f) { return f.CommonFrm->AutoPlayCB; }));
+  // Read into the start-up request; shuffle itself changes only through its command.
+  Setting shuffle = Remembered(Field("Shuffle", &TMainF::StartupShuffle, std::optional(false)),
+                               &TMainF::ShuffleOn, &TMainF::SavedShuffle);
+  shuffle.toDialog = [](const TMainF& p, ui::TPrefF& f) {
+    f.CommonFrm->ShuffleCB->setChecked(p.ShuffleOn);
+  };
+  rows.push_back(std::move(shuffle));
+  rows.push_back(Remembered(Field(
+                                "Repeat", &TMainF::RepeatOn, std::optional(false),
+                                +[](F f) { return f.CommonFrm->NonStopCB; }),
+                            &TMainF::RepeatOn, &TMainF::SavedRepeat));
+  rows.push_back(Remembered(Field(
+                                "Force play", &TMainF::ForcePlay, std::optional(false),
+                                +[](F f) { return f.CommonFrm->ForcePlayCB; }),
+                            &TMainF::ForcePlay, &TMainF::SavedForcePlay));
+  Setting timeLeft =
+      Remembered(Field("Show time left", &TMainF::ShowTimeLeft, std::optional(false)),
+                 &TMainF::ShowTimeLeft, &TMainF::SavedShowTimeLeft);
+  timeLeft.toDialog = [](const TMainF& p, ui::TPrefF& f) {
+    f.CommonFrm->TimeRG->SetItemIndex(p.ShowTimeLeft ? 1 : 0);
+  };
+  timeLeft.fromDialog = [](TMainF& p, const ui::TPrefF& f) {
+    p.ShowTimeLeft = f.CommonFrm->TimeRG->ItemIndex() != 0;
+  };
+  rows.push_back(std::move(timeLeft));
+  Setting playlist = Field(
+      "Show playlist", &TMainF::ShowPlaylist, std::optional(false),
+      +[](F f) { return f.CommonFrm->ShowPLCB; });
+  playlist.stored = [](const TMainF& p) {
+    return SettingValue{p.AutoSaveState ? p.PlayListOpenForNextStart() : p.ShowPlaylist};
+  };
+  rows.push_back(std::move(playlist));
+  Setting stopBeforeSeek = Field(
+      "Stop before seek", &TMainF::StopBeforeSeek, std::optional(true),
+      +[](F f) { return f.MiscPrefsFrm->StopBeforeSeekCB; });
+  stopBeforeSeek.readFirst = true;
+  rows.push_back(std::move(stopBeforeSeek));
+  rows.push_back(Field(
+      "Auto save state", &TMainF::AutoSaveState, std::optional(true),
+      +[](F f) { return f.CommonFrm->AuotSaveCB; }));
+  rows.push_back(Field(
+      "Preview length", &TMainF::PreviewLength, std::optional<std::int32_t>(10),
+      +[](F f) { return f.CommonFrm->ForceLenSE; }));
+  rows.push_back(Field(
+      "Title format", &TMainF::TitleFormat, std::optional(QStringLiteral("%2")),
+      +[](F f) { return f.TitleFrm->TitleED; }));
+  rows.push_back(Field(
+      "Show number of track", &TMainF::ShowTrackNumber, std::optional(true),
+      +[](F f) { return f.TitleFrm->ShowNumCB; }));
+  rows.push_back(Field(
+      "Show length", &TMainF::ShowLength, std::optional(true),
+      +[](F f) { return f.TitleFrm->ShowLengthCB; }));
+  Setting useNp = Field(
+      "Use NP", &TMainF::UseNp, std::optional(false), +[](F f) { return f.NpPrefFrm->UseNPCB; });
+  useNp.toDialog = [](const TMainF& p, ui::TPrefF& f) {
+    f.NpPrefFrm->UseNPCB->setChecked(p.UseNp);
+    // The file's fields are usable only while the file is written.
+    f.NpPrefFrm->UseNPCBClick();
+  };
+  rows.push_back(std::move(useNp));
+  rows.push_back(Field(
+      "NP file name", &TMainF::NpFileName, std::optional(QStringLiteral("np.txt")),
+      +[](F f) { return f.NpPrefFrm->FNameED; }));
+  Setting oem = Field("Use OEM codepage", &TMainF::UseOemCodepage, std::optional(true));
+  oem.toDialog = [](const TMainF& p, ui::TPrefF& f) {
+    f.NpPrefFrm->CodePageRG->SetItemIndex(p.UseOemCodepage ? 0 : 1);
+  };
+  oem.fromDialog = [](TMainF& p, const ui::TPrefF& f) {
+    p.UseOemCodepage = f.NpPrefFrm->CodePageRG->ItemIndex() == 0;
+  };
+  rows.push_back(std::move(oem));
+  rows.push_back(Field(
+      "Replace russian H", &TMainF::ReplaceRussianH, std::optional(true),
+      +[](F f) { return f.NpPrefFrm->ReplaceCB; }));
+  rows.push_back(Field(
+      "Delete np file on exit", &TMainF::DeleteNpOnExit, std::optional(false),
+      +[](F f) { return f.NpPrefFrm->EraseCB; }));
+  rows.push_back(Field(
+      "Include length in np", &TMainF::IncludeLengthInNp, std::optional(false),
+      +[](F f) { return f.NpPrefFrm->IncludeLenCB; }));
+  // The formats act at once in their own dialog, not through these copies.
+  rows.push_back(
+      Field("np while playing", &TMainF::NpWhilePlaying, std::optional(QStringLiteral(" np: %1"))));
+  rows.push_back(Field("np when paused", &TMainF::NpWhenPaused,
+                       std::optional(QStringLiteral(" np: %1 [пауза]"))));
+  rows.push_back(Field("np when stopped", &TMainF::NpWhenStopped,
+                       std::optional(QStringLiteral(" np: %1 [остановлено]"))));
+  rows.push_back(
+      Field("np on exit", &TMainF::NpOnExit, std::optional(QStringLiteral(" np: тишина"))));
+
+  // The main window's place applies at once and has no default: it stays where it is.
+  rows.push_back(Custom(
+      "Top", SettingKind::Number,
+      [](TMainF& p, const SettingValue& v) { p.move(p.x(), Number(v)); },
+      [](const TMainF& p) { return SettingValue{std::int32_t{p.y()}}; }));
+  rows.push_back(Custom(
+      "Left", SettingKind::Number,
+      [](TMainF& p, const SettingValue& v) { p.move(Number(v), p.y()); },
+      [](const TMainF& p) { return SettingValue{std::int32_t{p.x()}}; }));
+  Setting left = Field("Playlist left", &TMainF::PlaylistLeft, std::optional<std::int32_t>());
+  left.reset = [](TMainF& p) {
+    // The play list window opens beside the main window as it stands now. Before the window is
+    // first shown its layout has not given it its fixed size yet: let it do so now.
+    if (p.layout() != nullptr) p.layout()->activate();
+    p.PlaylistLeft = p.x() + p.frameGeometry().width() + 2;
+  };
+  rows.push_back(std::move(left));
+  Setting top = Field("Playlist top", &TMainF::PlaylistTop, std::optional<std::int32_t>());
+  top.reset = [](TMainF& p) { p.PlaylistTop = p.y(); };
+  rows.push_back(std::move(top));
+  rows.push_back(Field("Playlist width", &TMainF::PlaylistWidth, std::optional<std::int32_t>(374)));
+  rows.push_back(
+      Field("Playlist height", &TMainF::PlaylistHeight, std::optional<std::int32_t>(363)));
+
+  // The fonts keep what they hold, except that the selected one becomes bold.
+  AddFont(rows, "Playlist normal font", &TMainF::PlaylistNormalFont,
+          &TMainF::PlaylistNormalFontCharset, &TMainF::PlaylistNormalFontColor, std::nullopt);
+  AddFont(rows, "Playlist selected font", &TMainF::PlaylistSelectedFont,
+          &TMainF::PlaylistSelectedFontCharset, &TMainF::PlaylistSelectedFontColor, 2);
+
+  rows.push_back(Field(
+      "Playlist odd items", &TMainF::PlaylistOddItems, std::optional(true),
+      +[](F f) { return f.PLPrefFrm->OddSelCB; }));
+  rows.push_back(Field(
+      "Stop on exit", &TMainF::StopOnExit, std::optional(true),
+      +[](F f) { return f.MiscPrefsFrm->StopOnExitCB; }));
+  // The periodic CD check keeps what it holds.
+  Setting check = Custom(
+      "Enable auto CD Check", SettingKind::Flag,
+      [](TMainF& p, const SettingValue& v) {
+        p.SetCdCheck(std::get<bool>(v), p.CdCheckInterval());
+      },
+      [](const TMainF& p) { return SettingValue{p.CdCheckEnabled()}; });
+  check.toDialog = [](const TMainF& p, ui::TPrefF& f) {
+    f.MiscPrefsFrm->RereadCDCB->setChecked(p.CdCheckEnabled());
+  };
+  rows.push_back(std::move(check));
+  Setting interval = Custom(
+      "CD Check interval", SettingKind::Number,
+      [](TMainF& p, const SettingValue& v) {
+        p.SetCdCheck(p.CdCheckEnabled(), std::int64_t{Number(v)} * 1000);
+      },
+      [](const TMainF& p) {
+        // Whole seconds; an interval beyond what a stored number holds is the nearest one.
+        return SettingValue{static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            p.CdCheckInterval() / 1000, std::numeric_limits<std::int32_t>::min(),
+            std::numeric_limits<std::int32_t>::max()))};
+      });
+  interval.toDialog = [stored = interval.stored](const TMainF& p, ui::TPrefF& f) {
+    f.MiscPrefsFrm->ReReadIntSE->SetValue(std::get<std::int32_t>(stored(p)));
+  };
+  interval.fromDialog = [](TMainF& p, const ui::TPrefF& f) {
+    // Seconds to milliseconds in 64 bits: no number the box lets through overflows.
+    p.SetCdCheck(f.MiscPrefsFrm->RereadCDCB->isChecked(),
+                 std::int64_t{f.MiscPrefsFrm->ReReadIntSE->Value()} * 1000);
+  };
+  rows.push_back(std::move(interval));
+  rows.push_back(Field(
+      "Autoscroll songname", &TMainF::AutoscrollSongname, std::optional(true),
+      +[](F f) { return f.MiscPrefsFrm->AutoScrollCB; }));
+  Setting drive = Field("Default drive", &TMainF::DefaultDrive, std::optional(QString()));
+  drive.readFirst = true;
+  rows.push_back(std::move(drive));
+  return rows;
+}
+
+}  // namespace
+
+const std::vector<Setting>& Settings() {
+  static const std::vector<Setting> rows = MakeSettings();
+  return rows;
+}
+
+}  // namespace sorvo::player
