@@ -60,18 +60,26 @@ class DeviceTable {
   MCIERROR Send(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags,
                 const MciParams& params) {
     std::shared_ptr<CdAudioDriver> driver;
-    DeviceContext* context = nullptr;
+    DeviceContext context;
     {
       const std::lock_guard lock(mutex_);
       const auto it = devices_.find(id);
       if (it == devices_.end()) return MCIERR_INVALID_DEVICE_ID;
       driver = it->second.driver;
-      context = &it->second.context;
+      context = it->second.context;
     }
-    const MCIERROR error = driver->Send(*context, command, flags, params);
-    if (command == MCI_CLOSE) {
-      const std::lock_guard lock(mutex_);
-      devices_.erase(id);
+    // The driver works without the lock, since a request may wait for the drive, and on a copy
+    // of the context: the table's entry may be closed meanwhile. What the request changed (the
+    // time format) is stored back while the device is still open.
+    const MCIERROR error = driver->Send(context, command, flags, params);
+    const std::lock_guard lock(mutex_);
+    const auto it = devices_.find(id);
+    if (it != devices_.end()) {
+      if (command == MCI_CLOSE) {
+        devices_.erase(it);
+      } else {
+        it->second.context = context;
+      }
     }
     return error;
   }
