@@ -191,8 +191,8 @@ NameClaim ClaimWindowName(const std::string& socketPath, int timeoutMs, std::str
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
       const bool busy = errno == EWOULDBLOCK;
-      why = busy ? "another start of the program is still starting"
-                 : lockFile + ": " + std::strerror(errno);
+      // The busy case is shown to the user in a box: in Russian, as the rest of the program.
+      why = busy ? "его окно ещё не открылось" : lockFile + ": " + std::strerror(errno);
       ::close(fd);
       return busy ? NameClaim::Busy : NameClaim::NoFolder;
     }
