@@ -1,6 +1,6 @@
 #pragma once
 // The player on the session bus as "org.mpris.MediaPlayer2.sorvocdplayer" (MPRIS 2), so that
-// the desktop's media keys and sound applet control it. Without a bus the player runs as before
+// the desktop's media keys and sound applet control it. Without a bus the player runs without it
 // and nothing is said.
 #include <QDBusConnection>
 #include <QObject>

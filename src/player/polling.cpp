@@ -181,7 +181,7 @@ void TMainF::UpdateQueuedWrap() {
     disc::TCDTrack& last = CD->Tracks.Items(CurrentTrackIndex());
     const std::int8_t first = ActiveOrder().front();
     // A run of one track wraps onto itself: the poll could not tell the wrap from a seek back,
-    // so that one restarts as before.
+    // so that one wraps with a restart at the end of the track.
     if (first >= 1 && first <= CD->Tracks.Count() && first != CurrentTrackIndex() + 1) {
       wanted = QueuedWrap{CurrentIndex, last.StartPos() + last.Length(),
                           static_cast<std::uint32_t>(first), false};

@@ -119,7 +119,7 @@ ShellButtonStates RefreshShellButtonStates(const ShellTarget& target) {
 }
 
 // The buttons also do the same on the desktop, so that the desktop offers the player when an
-// audio CD goes in; the store's entries come first, as before.
+// audio CD goes in; the store's entries come first.
 void RegisterInShell() {
   RegisterInShell(CurrentShellTarget());
   RegisterOnDesktop();

@@ -410,7 +410,7 @@ TEST(MprisNoBusTest, WithoutASessionBusThePlayerRunsAndNothingIsSaid) {
       const mpris::MprisService service(player, none);
       EXPECT_FALSE(service.Registered());
       player.Play->trigger();
-      EXPECT_TRUE(player.Timer1->isActive()) << "the player plays as before";
+      EXPECT_TRUE(player.Timer1->isActive()) << "the player plays without the bus";
       player.close();
     }
     disc::TCD::SetCatalogueFolder(QString());

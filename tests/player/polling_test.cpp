@@ -244,7 +244,7 @@ TEST_F(PollingTest, RepeatWrapsFromTheLastPosition) {
 
 // The device is asked ahead to go on from the first track by itself, so the wrap sounds like
 // any change of track: no seek, no new play. Switching continuous play off takes the request
-// back, and a device that cannot do it wraps with a restart as before.
+// back, and a device that cannot do it wraps with a restart.
 TEST_F(PollingTest, TheDeviceWrapsByItselfWithoutASeekOrANewPlay) {
   struct Case {
     const char* name;
