@@ -6,7 +6,7 @@ set -euo pipefail
 SORVO_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  libcdio-dev libcdio-paranoia-dev libdiscid-dev libasound2-dev libfontconfig-dev
+  libcdio-dev libcdio-paranoia-dev libdiscid-dev libasound2-dev libpulse-dev libfontconfig-dev
   # The X event stream for close requests while a message box is open.
   libxcb1-dev
   # Metric-compatible faces for the fonts the windows ask for by name.
@@ -21,11 +21,13 @@ SORVO_PACKAGES=(
 # What only the tests, the fuzzing and the package add (./test.sh, scripts/sanitize.sh,
 # scripts/package.sh): GoogleTest; D-Bus for a private session bus (media keys and sound applets
 # over MPRIS); the validators of the desktop entry and the AppStream metainfo file, and gio, which
-# the tests ask for the desktop's default player of audio CDs; clang with its libFuzzer and
+# the tests ask for the desktop's default player of audio CDs; a private PulseAudio with a null
+# sink, asked with pactl and parec what the sound output gave it; clang with its libFuzzer and
 # sanitizer runtimes; and Debian's package tools and checker.
 SORVO_TEST_PACKAGES=(
   libgtest-dev googletest
   dbus appstream libglib2.0-bin
+  pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
   dpkg-dev file lintian
 )

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sorvo::audio {
@@ -28,6 +29,14 @@ class AudioSink {
   // from 0 again and Interrupt() is undone. False when this output cannot play again; it is then
   // closed and a new one opened.
   virtual bool Restart() { return false; }
+
+  // What desktop sound applets show for the stream: the title of what plays. An output without
+  // named streams ignores it. Any thread.
+  virtual void SetMediaName(const std::string& /*name*/) {}
+  // The stream's own volume, 1.0 at full; none when the output has no volume of its own, and
+  // then SetVolume does nothing and says false. Any thread.
+  virtual std::optional<double> Volume() { return std::nullopt; }
+  virtual bool SetVolume(double /*volume*/) { return false; }
 };
 
 // Opens the output for a new play; null with a reason when it cannot be opened.
@@ -35,5 +44,11 @@ using AudioSinkFactory = std::function<std::unique_ptr<AudioSink>(std::string& e
 
 // The sound card through ALSA: the PCM named by SORVOCDPLAYER_ALSA_DEVICE, "default" when unset.
 AudioSinkFactory AlsaSinks();
+
+// The output a play opens by default: a stream of the sound server (PulseAudio, or PipeWire's
+// PulseAudio service) when one answers, else ALSA; SORVOCDPLAYER_OUTPUT=pulse|alsa chooses, and
+// SORVOCDPLAYER_ALSA_DEVICE alone chooses ALSA. The server's output lives in a module loaded at
+// its first use from `pulseModuleFolder` (empty: the folder of the code that runs this).
+AudioSinkFactory DefaultSinks(std::string pulseModuleFolder = {});
 
 }  // namespace sorvo::audio

@@ -22,7 +22,7 @@ class CdioDrive final : public CdAudioDriver {
  public:
   // `name` names the drive in messages on standard error (the image path or the device).
   CdioDrive(std::unique_ptr<DiscSource> source, std::string name,
-            audio::AudioSinkFactory sinks = audio::AlsaSinks());
+            audio::AudioSinkFactory sinks = audio::DefaultSinks());
   ~CdioDrive() override;
 
   // How long the last play took from the request to its first frames in the sound output.

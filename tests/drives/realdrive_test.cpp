@@ -6,6 +6,7 @@
 #include <csignal>
 #include <functional>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "drives/imagesource.h"
 #include "drives/mci.h"
 #include "drives/realdrive.h"
+#include "support/privatepulse.h"
 #include "support/tempdir.h"
 
 namespace sorvo::drives {
@@ -685,6 +687,51 @@ TEST_F(AlsaPlayTest, APlayWithoutSoundOutputFailsWithATextSayingSo) {
   EXPECT_NE(text.find("звуков"), std::string::npos) << text;
   EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_STOP);
   EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u);
+}
+
+// Through the sound server's own stream, the output a desktop plays through: tracks follow each
+// other in one stream without a gap, the position is the one heard, and the play ends by itself.
+class PulsePlayTest : public RealDriveTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(pulse_.Error().isEmpty()) << pulse_.Error().toStdString(); }
+
+  test::PrivatePulse pulse_;
+};
+
+TEST_F(PulsePlayTest, TracksFollowInOneStreamAndThePlayEndsAtTheEndOfTheDisc) {
+  const test::MonitorRecording monitor;
+  std::string error;
+  Open(OpenImageDrive(Write({{{38, 441}, {38, 1764}}, "", false}), error));
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  // Half a second in, the position is what was heard, not what was handed to the server.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LT(Status(MCI_STATUS_POSITION), 2000u + 700u);
+  EXPECT_TRUE(pulse_.Pactl({"list", "sink-inputs"}).contains("Corked: no"));
+  ASSERT_TRUE(WaitUntil([&] { return Status(MCI_STATUS_MODE) == MCI_MODE_STOP; }));
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u + Status(MCI_STATUS_LENGTH));
+  EXPECT_TRUE(pulse_.Pactl({"list", "sink-inputs"}).contains("Corked: yes"));
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::vector<std::int16_t> heard;
+  for (const auto& piece : monitor.Pieces()) {
+    heard.insert(heard.end(), piece.samples.begin(), piece.samples.end());
+  }
+  const auto first = std::find_if(heard.begin(), heard.end(),
+                                  [](std::int16_t s) { return std::abs(int{s}) > 1000; });
+  ASSERT_NE(first, heard.end());
+  const std::size_t start = static_cast<std::size_t>(first - heard.begin()) / 2 * 2;
+  const std::size_t track = 38 * 588;
+  ASSERT_GE(heard.size(), start + 4 * track);
+  EXPECT_NEAR(ToneFrequency(heard.data() + start + 2 * 588, track - 2 * 588), 441, 10);
+  EXPECT_NEAR(ToneFrequency(heard.data() + start + 2 * (track + 588), track - 2 * 588), 1764, 10);
+  // No silence where the tracks meet.
+  int quietest = 1 << 16;
+  for (std::size_t i = start + 2 * (track - 588); i < start + 2 * (track + 588); i += 2 * 49) {
+    int peak = 0;
+    for (std::size_t j = i; j < i + 2 * 49; j += 2) peak = std::max(peak, std::abs(int{heard[j]}));
+    quietest = std::min(quietest, peak);
+  }
+  EXPECT_GT(quietest, 1000);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+// Sound output as a stream of the sound server (PulseAudio, or PipeWire's PulseAudio service)
+// through libpulse. Unlike ALSA's pulse plugin, which makes the server wake and mix in small
+// pieces, the stream buffers seconds ahead as the server's own players do; the position stays the
+// one heard because it comes from the server's playback clock, and pause, stop and seeks are
+// silent at once because they cork and flush the stream instead of draining it. Between plays the
+// stream waits corked, and after a while it is closed (the connection stays, so a play opens a new
+// stream in one round trip).
+//
+// Built into a module of its own: libpulse brings a dozen libraries that a start of the player
+// should not load before the first play needs them.
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "audio/audiosink.h"
+#include "audio/pulseoptions.h"
+#include "audio/wakeevent.h"
+
+namespace sorvo::audio {
+
+// Frees a libpulse object with its own function.
+template <typename T, void (*Free)(T*)>
+struct PulseFree {
+  void operator()(T* object) const {
+    if (object != nullptr) Free(object);
+  }
+};
+
+class PulseSink final : public AudioSink {
+ public:
+  // Connects to the server named by the environment (PULSE_SERVER, else the session's) and opens
+  // a corked stream; null with a reason when no server answers or it refuses the stream.
+  static std::unique_ptr<PulseSink> Open(const PulseSinkOptions& options, std::string& error);
+  ~PulseSink() override;
+  PulseSink(const PulseSink&) = delete;
+  PulseSink& operator=(const PulseSink&) = delete;
+
+  long PeriodFrames() const override;
+  long Write(const std::int16_t* samples, long frames) override;
+  bool WaitPlayedOut() override;
+  std::int64_t Played() override;
+  void Interrupt() override;
+  bool Restart() override;
+  void SetMediaName(const std::string& name) override;
+  std::optional<double> Volume() override;
+  bool SetVolume(double volume) override;
+
+  // Whether the server has a stream of this output now (none once released after a pause).
+  bool HasStream();
+
+ private:
+  explicit PulseSink(PulseSinkOptions options);
+  bool Start(std::string& error);
+  // All below with the loop's lock held.
+  bool OpenStream(std::string& error);
+  void CloseStream();
+  bool Alive() const;
+  // Waits for an operation of the server, false when the connection failed meanwhile.
+  bool Finish(pa_operation* operation);
+  // Takes the position the next frame written will be heard at as the play's start.
+  bool TakeStart();
+  std::int64_t Heard();
+  void ArmRelease();
+  void CancelRelease();
+  void AskVolume();
+  std::string ServerError() const;
+
+  static void OnContextState(pa_context* context, void* self);
+  static void OnStreamEvent(pa_stream* stream, void* self);
+  static void OnStreamRequest(pa_stream* stream, std::size_t bytes, void* self);
+  static void OnRelease(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
+                        void* self);
+  static void OnServerEvent(pa_context* context, pa_subscription_event_type_t type,
+                            std::uint32_t index, void* self);
+  static void OnStreamInfo(pa_context* context, const pa_sink_input_info* info, int eol,
+                           void* self);
+
+  PulseSinkOptions options_;
+  std::unique_ptr<pa_threaded_mainloop, PulseFree<pa_threaded_mainloop, pa_threaded_mainloop_free>>
+      loop_;
+  std::unique_ptr<pa_context, PulseFree<pa_context, pa_context_unref>> context_;
+  std::unique_ptr<pa_stream, PulseFree<pa_stream, pa_stream_unref>> stream_;
+  pa_time_event* release_ = nullptr;
+  std::atomic<bool> interrupted_{false};
+  WakeEvent wake_;  // raised by Interrupt() for a WaitPlayedOut that sleeps
+  bool corked_ = true;
+  std::int64_t startFrame_ = 0;  // the server's stream frame of this play's first frame
+  std::int64_t written_ = 0;
+  std::int64_t played_ = 0;  // never goes back within a play
+};
+
+}  // namespace sorvo::audio

@@ -1,0 +1,204 @@
+// The sound server's output against a private PulseAudio with a null sink: what the server sees
+// of the stream, what its monitor heard, and how the output lives through pauses, idle spells and
+// a server that goes away.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "audio/pulse/pulsesink.h"
+#include "audio/streamcontrols.h"
+#include "support/privatepulse.h"
+
+namespace sorvo::audio {
+namespace {
+
+using namespace std::chrono_literals;
+
+// `seconds` of a loud 441 Hz tone.
+std::vector<std::int16_t> Tone(double seconds) {
+  const auto frames = static_cast<std::size_t>(seconds * 44100);
+  std::vector<std::int16_t> samples(frames * 2);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const auto s = static_cast<std::int16_t>(16000 * std::sin(2 * M_PI * 441 * i / 44100.0));
+    samples[2 * i] = samples[2 * i + 1] = s;
+  }
+  return samples;
+}
+
+// Hands every frame over, a period at a time; false when the output failed.
+bool WriteAll(AudioSink& sink, const std::vector<std::int16_t>& samples) {
+  const long total = static_cast<long>(samples.size() / 2);
+  for (long done = 0; done < total;) {
+    const long n =
+        sink.Write(samples.data() + done * 2, std::min(sink.PeriodFrames(), total - done));
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+// The frames from the first loud sample of the monitor to its last.
+std::int64_t LoudSpan(const test::MonitorRecording& monitor) {
+  std::int64_t frame = 0, first = -1, last = -1;
+  for (const auto& piece : monitor.Pieces()) {
+    for (std::size_t i = 0; i + 1 < piece.samples.size(); i += 2, ++frame) {
+      if (std::abs(int{piece.samples[i]}) > 1000) {
+        if (first < 0) first = frame;
+        last = frame;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+PulseSinkOptions Named(const std::string& mediaName) {
+  PulseSinkOptions options;
+  options.applicationName = "Sorvo CD-Player";
+  options.iconName = "sorvocdplayer";
+  options.mediaName = mediaName;
+  return options;
+}
+
+class PulseSinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(pulse_.Error().isEmpty()) << pulse_.Error().toStdString(); }
+
+  std::unique_ptr<PulseSink> Open(const PulseSinkOptions& options) {
+    std::string error;
+    auto sink = PulseSink::Open(options, error);
+    EXPECT_TRUE(sink) << error;
+    return sink;
+  }
+
+  QString SinkInputs() const { return pulse_.Pactl({"list", "sink-inputs"}); }
+
+  test::PrivatePulse pulse_;
+};
+
+TEST_F(PulseSinkTest, TheServerSeesTheStreamAsDesktopSoundAppletsShowIt) {
+  auto sink = Open(Named("Первая песня"));
+  ASSERT_TRUE(sink);
+  const QString inputs = SinkInputs();
+  for (const char* property :
+       {"application.name = \"Sorvo CD-Player\"", "application.icon_name = \"sorvocdplayer\"",
+        "media.role = \"music\"", "media.name = \"Первая песня\""}) {
+    EXPECT_TRUE(inputs.contains(QString::fromUtf8(property))) << property << "\n"
+                                                              << inputs.toStdString();
+  }
+  // A corked stream between plays is no sound: applets do not show the player as playing.
+  EXPECT_TRUE(inputs.contains("Corked: yes")) << inputs.toStdString();
+
+  sink->SetMediaName("Вторая песня");
+  EXPECT_TRUE(test::WaitUntilTrue([&] {
+    return SinkInputs().contains("media.name = \"Вторая песня\"");
+  })) << SinkInputs().toStdString();
+}
+
+TEST_F(PulseSinkTest, ThePositionIsWhatTheMonitorHeardUpToTheEnd) {
+  const test::MonitorRecording monitor;
+  auto sink = Open(Named("tone"));
+  ASSERT_TRUE(sink);
+  const auto tone = Tone(1.0);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WriteAll(*sink, tone));
+  // A second goes into the server's buffer at once, and little of it is heard yet.
+  EXPECT_LT(sink->Played(), 44100 / 2);
+  ASSERT_TRUE(sink->WaitPlayedOut());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms);
+  EXPECT_EQ(sink->Played(), 44100);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_NEAR(LoudSpan(monitor), 44100, 441);
+}
+
+TEST_F(PulseSinkTest, RestartSilencesWhatIsQueuedAndKeepsThePositionHeard) {
+  const test::MonitorRecording monitor;
+  auto sink = Open(Named("tone"));
+  ASSERT_TRUE(sink);
+  const auto tone = Tone(1.8);
+  ASSERT_TRUE(WriteAll(*sink, tone));
+  std::this_thread::sleep_for(400ms);
+  sink->Interrupt();
+  const std::int64_t heard = sink->Played();
+  ASSERT_TRUE(sink->Restart());
+  EXPECT_EQ(sink->Played(), 0);
+  std::this_thread::sleep_for(1500ms);
+  // What was queued behind the position heard never sounded; the position was not ahead of it.
+  const std::int64_t span = LoudSpan(monitor);
+  EXPECT_GT(heard, 44100 / 10);
+  EXPECT_LT(heard, 44100);
+  EXPECT_GE(span, heard - 441);
+  EXPECT_LE(span, heard + 44100 / 10) << "heard " << heard;
+
+  // And the same output plays again.
+  ASSERT_TRUE(WriteAll(*sink, Tone(0.3)));
+  ASSERT_TRUE(sink->WaitPlayedOut());
+  EXPECT_EQ(sink->Played(), static_cast<std::int64_t>(0.3 * 44100));
+}
+
+TEST_F(PulseSinkTest, AnIdleStreamIsClosedAfterAWhileAndTheNextWriteOpensOne) {
+  PulseSinkOptions options = Named("idle");
+  options.releaseAfter = 200ms;
+  auto sink = Open(options);
+  ASSERT_TRUE(sink);
+  ASSERT_TRUE(WriteAll(*sink, Tone(0.1)));
+  ASSERT_TRUE(sink->WaitPlayedOut());
+  ASSERT_TRUE(sink->Restart());
+  EXPECT_TRUE(test::WaitUntilTrue([&] { return !sink->HasStream(); }));
+  EXPECT_TRUE(test::WaitUntilTrue([&] {
+    return pulse_.Pactl({"list", "short", "sink-inputs"}).isEmpty();
+  }));
+
+  ASSERT_TRUE(WriteAll(*sink, Tone(0.2)));
+  EXPECT_TRUE(sink->HasStream());
+  EXPECT_TRUE(SinkInputs().contains("media.name = \"idle\""));
+  ASSERT_TRUE(sink->WaitPlayedOut());
+  EXPECT_EQ(sink->Played(), static_cast<std::int64_t>(0.2 * 44100));
+}
+
+TEST_F(PulseSinkTest, TheVolumeIsTheStreamsBothWays) {
+  std::atomic<int> changes{0};
+  PulseSinkOptions options = Named("volume");
+  options.volumeChanged = [&] { ++changes; };
+  auto sink = Open(options);
+  ASSERT_TRUE(sink);
+  ASSERT_TRUE(sink->SetVolume(0.5));
+  EXPECT_TRUE(test::WaitUntilTrue([&] { return SinkInputs().contains(" 50% "); }))
+      << SinkInputs().toStdString();
+  EXPECT_DOUBLE_EQ(*sink->Volume(), 0.5);
+
+  // A sound applet's change is read back.
+  const QString index = pulse_.Pactl({"list", "short", "sink-inputs"}).section('\t', 0, 0);
+  pulse_.Pactl({"set-sink-input-volume", index, "30%"});
+  EXPECT_TRUE(test::WaitUntilTrue([&] { return std::abs(*sink->Volume() - 0.3) < 0.01; }))
+      << *sink->Volume();
+  EXPECT_GT(changes, 0);
+}
+
+TEST_F(PulseSinkTest, AServerThatGoesAwayFailsThePlayAndTheNextOpenTriesAgain) {
+  auto sink = Open(Named("away"));
+  ASSERT_TRUE(sink);
+  ASSERT_TRUE(WriteAll(*sink, Tone(0.5)));
+  pulse_.Stop();
+  // Writes go on until the output notices; then it says it failed rather than wait forever.
+  const auto tone = Tone(3.0);
+  EXPECT_FALSE(WriteAll(*sink, tone));
+  EXPECT_FALSE(sink->Restart());
+
+  std::string error;
+  EXPECT_FALSE(PulseSink::Open(Named("away"), error));
+  EXPECT_NE(error.find("no sound server answers"), std::string::npos) << error;
+
+  pulse_.Start();
+  ASSERT_TRUE(pulse_.Error().isEmpty()) << pulse_.Error().toStdString();
+  EXPECT_TRUE(PulseSink::Open(Named("back"), error)) << error;
+}
+
+}  // namespace
+}  // namespace sorvo::audio
