@@ -1,8 +1,6 @@
 #include "audio/alsaoutput.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -58,50 +56,47 @@ std::string LastAlsaMessage() {
 std::unique_ptr<AlsaSink> AlsaSink::Open(const std::string& device, std::string& error) {
   InstallAlsaErrorHandler();
   lastAlsaMessage.clear();
-  snd_pcm_t* pcm = nullptr;
-  int result = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  snd_pcm_t* opened = nullptr;
+  int result = snd_pcm_open(&opened, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  Pcm pcm(opened);
   if (result < 0) {
     error = "the sound device \"" + device + "\" cannot be opened: " + snd_strerror(result);
     if (!lastAlsaMessage.empty()) error += " (" + lastAlsaMessage + ")";
     return nullptr;
   }
-  result = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels,
-                              kRate, 1, kLatencyUs);
+  result = snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
+                              kChannels, kRate, 1, kLatencyUs);
   if (result < 0) {
     error = "the sound device \"" + device + "\" cannot play CD audio: " + snd_strerror(result);
-    snd_pcm_close(pcm);
     return nullptr;
   }
   snd_pcm_uframes_t bufferFrames = 0;
   snd_pcm_uframes_t periodFrames = 0;
-  if (snd_pcm_get_params(pcm, &bufferFrames, &periodFrames) < 0 || periodFrames == 0 ||
+  if (snd_pcm_get_params(pcm.get(), &bufferFrames, &periodFrames) < 0 || periodFrames == 0 ||
       bufferFrames < periodFrames) {
     periodFrames = bufferFrames = 1024;
   }
-  const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wakeFd < 0) {
+  std::unique_ptr<AlsaSink> sink(new AlsaSink(std::move(pcm), static_cast<long>(periodFrames),
+                                              static_cast<long>(bufferFrames)));
+  if (!sink->wake_.Valid()) {
     error = "no event for the sound output";
-    snd_pcm_close(pcm);
     return nullptr;
   }
-  return std::unique_ptr<AlsaSink>(
-      new AlsaSink(pcm, wakeFd, static_cast<long>(periodFrames), static_cast<long>(bufferFrames)));
+  return sink;
 }
 
-AlsaSink::AlsaSink(snd_pcm_t* pcm, int wakeFd, long periodFrames, long bufferFrames)
-    : pcm_(pcm), wakeFd_(wakeFd), periodFrames_(periodFrames), bufferFrames_(bufferFrames) {}
+AlsaSink::AlsaSink(Pcm pcm, long periodFrames, long bufferFrames)
+    : pcm_(std::move(pcm)), periodFrames_(periodFrames), bufferFrames_(bufferFrames) {}
 
 AlsaSink::~AlsaSink() {
   // Dropping silences the output at once, which is what pause and stop want.
-  snd_pcm_drop(pcm_);
-  snd_pcm_close(pcm_);
-  close(wakeFd_);
+  snd_pcm_drop(pcm_.get());
 }
 
 bool AlsaSink::Recover(int error) {
   // An underrun means everything handed over has been played.
   if (error == -EPIPE) played_ = std::max(played_, written_);
-  return snd_pcm_recover(pcm_, error, 1) >= 0;
+  return snd_pcm_recover(pcm_.get(), error, 1) >= 0;
 }
 
 long AlsaSink::Write(const std::int16_t* samples, long frames) {
@@ -115,21 +110,21 @@ long AlsaSink::Write(const std::int16_t* samples, long frames) {
     {
       const std::lock_guard lock(mutex_);
       if (!pcmReady) {
-        const snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+        const snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_.get());
         if (avail < 0) {
           if (!Recover(static_cast<int>(avail))) return -1;
           continue;
         }
         if (avail >= wanted) {
           pcmReady = true;
-        } else if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
+        } else if (snd_pcm_state(pcm_.get()) == SND_PCM_STATE_PREPARED) {
           // A buffer that fills without reaching the start threshold: start it.
-          snd_pcm_start(pcm_);
+          snd_pcm_start(pcm_.get());
         }
       }
       if (pcmReady) {
         const snd_pcm_sframes_t n =
-            snd_pcm_writei(pcm_, samples, static_cast<snd_pcm_uframes_t>(frames));
+            snd_pcm_writei(pcm_.get(), samples, static_cast<snd_pcm_uframes_t>(frames));
         if (n > 0) {
           written_ += n;
           return static_cast<long>(n);
@@ -152,16 +147,16 @@ bool AlsaSink::WaitPlayedOut() {
     snd_pcm_sframes_t delay = 0;
     {
       const std::lock_guard lock(mutex_);
-      if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && written_ > played_) {
+      if (snd_pcm_state(pcm_.get()) == SND_PCM_STATE_PREPARED && written_ > played_) {
         // The tail of a short play never reached the start threshold.
-        snd_pcm_start(pcm_);
+        snd_pcm_start(pcm_.get());
       }
-      const snd_pcm_state_t state = snd_pcm_state(pcm_);
+      const snd_pcm_state_t state = snd_pcm_state(pcm_.get());
       if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED) {
         played_ = std::max(played_, written_);
         return true;
       }
-      if (snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0) {
+      if (snd_pcm_delay(pcm_.get(), &delay) < 0 || delay <= 0) {
         played_ = std::max(played_, written_);
         return true;
       }
@@ -175,9 +170,9 @@ bool AlsaSink::WaitPlayedOut() {
 std::int64_t AlsaSink::Played() {
   const std::lock_guard lock(mutex_);
   snd_pcm_sframes_t delay = 0;
-  const snd_pcm_state_t state = snd_pcm_state(pcm_);
+  const snd_pcm_state_t state = snd_pcm_state(pcm_.get());
   if (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_DRAINING) {
-    if (snd_pcm_delay(pcm_, &delay) < 0) delay = 0;
+    if (snd_pcm_delay(pcm_.get(), &delay) < 0) delay = 0;
   } else if (state == SND_PCM_STATE_PREPARED) {
     delay = static_cast<snd_pcm_sframes_t>(written_ - played_);  // nothing heard yet
   }
@@ -188,16 +183,14 @@ std::int64_t AlsaSink::Played() {
 
 void AlsaSink::Interrupt() {
   interrupted_ = true;
-  const eventfd_t one = 1;
-  [[maybe_unused]] const auto ignored = write(wakeFd_, &one, sizeof one);
+  wake_.Raise();
 }
 
 bool AlsaSink::Restart() {
   const std::lock_guard lock(mutex_);
-  snd_pcm_drop(pcm_);
-  if (snd_pcm_prepare(pcm_) < 0) return false;
-  eventfd_t pending = 0;
-  [[maybe_unused]] const auto ignored = read(wakeFd_, &pending, sizeof pending);
+  snd_pcm_drop(pcm_.get());
+  if (snd_pcm_prepare(pcm_.get()) < 0) return false;
+  wake_.Clear();
   written_ = 0;
   played_ = 0;
   interrupted_ = false;
@@ -208,18 +201,18 @@ bool AlsaSink::Wait(int timeoutMs, bool forRoom) {
   // The PCM's descriptors stay the same while it is open: taken once, at the first wait.
   if (forRoom && !pollFdsKnown_) {
     const std::lock_guard lock(mutex_);
-    pollFds_.assign(1, pollfd{wakeFd_, POLLIN, 0});
-    const int count = snd_pcm_poll_descriptors_count(pcm_);
+    pollFds_.assign(1, wake_.PollEntry());
+    const int count = snd_pcm_poll_descriptors_count(pcm_.get());
     if (count > 0) {
       pollFds_.resize(1 + static_cast<std::size_t>(count));
-      if (snd_pcm_poll_descriptors(pcm_, pollFds_.data() + 1, static_cast<unsigned>(count)) !=
+      if (snd_pcm_poll_descriptors(pcm_.get(), pollFds_.data() + 1, static_cast<unsigned>(count)) !=
           count) {
         pollFds_.resize(1);
       }
     }
     pollFdsKnown_ = true;
   }
-  pollfd wakeOnly{wakeFd_, POLLIN, 0};
+  pollfd wakeOnly = wake_.PollEntry();
   pollfd* const fds = forRoom ? pollFds_.data() : &wakeOnly;
   const int pcmCount = forRoom ? static_cast<int>(pollFds_.size()) - 1 : 0;
   // Without descriptors to wait on, look again shortly.
@@ -228,7 +221,8 @@ bool AlsaSink::Wait(int timeoutMs, bool forRoom) {
   unsigned short revents = 0;
   if (pcmCount > 0) {
     const std::lock_guard lock(mutex_);
-    snd_pcm_poll_descriptors_revents(pcm_, fds + 1, static_cast<unsigned>(pcmCount), &revents);
+    snd_pcm_poll_descriptors_revents(pcm_.get(), fds + 1, static_cast<unsigned>(pcmCount),
+                                     &revents);
   }
   return (revents & POLLOUT) != 0;
 }

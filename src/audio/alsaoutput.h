@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/audiosink.h"
+#include "audio/wakeevent.h"
 
 namespace sorvo::audio {
 
@@ -41,15 +42,21 @@ class AlsaSink final : public AudioSink {
   bool Restart() override;
 
  private:
-  AlsaSink(snd_pcm_t* pcm, int wakeFd, long periodFrames, long bufferFrames);
+  // Closes a PCM with the library's own function.
+  struct PcmClose {
+    void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+  };
+  using Pcm = std::unique_ptr<snd_pcm_t, PcmClose>;
+
+  AlsaSink(Pcm pcm, long periodFrames, long bufferFrames);
   // Brings the PCM back after an underrun or a suspend; false when it cannot go on.
   bool Recover(int error);
   // Sleeps until the PCM wants data, Interrupt() is called, or timeoutMs passes (-1: no limit).
   // True when the PCM said it wants data.
   bool Wait(int timeoutMs, bool forRoom);
 
-  snd_pcm_t* pcm_;
-  int wakeFd_;  // eventfd raised by Interrupt()
+  const Pcm pcm_;
+  const WakeEvent wake_;  // raised by Interrupt()
   const long periodFrames_;
   const long bufferFrames_;
   std::vector<pollfd> pollFds_;  // the wake event, then the PCM's; only the output thread's

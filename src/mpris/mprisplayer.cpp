@@ -1,5 +1,8 @@
 #include "mpris/mprisplayer.h"
 
+#include <algorithm>
+
+#include "audio/streamcontrols.h"
 #include "mpris/mprisstate.h"
 #include "platform/application.h"
 #include "player/mainf.h"
@@ -11,6 +14,15 @@ MprisPlayer::MprisPlayer(QObject* object, player::TMainF& player)
 
 QString MprisPlayer::PlaybackStatus() const {
   return ReadPlayerFacts(player_).playbackStatus;
+}
+
+double MprisPlayer::Volume() const {
+  return audio::StreamVolume().value_or(1.0);
+}
+
+void MprisPlayer::SetVolume(double volume) {
+  // Below 0 means silence, as the interface says.
+  audio::SetStreamVolume(std::max(volume, 0.0));
 }
 
 QString MprisPlayer::LoopStatus() const {

@@ -89,9 +89,10 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   bool Shuffle() const;
   void SetShuffle(bool on);
   QVariantMap Metadata() const;
-  // The player has no volume of its own to offer: the sound applet sets the stream's.
-  double Volume() const { return 1.0; }
-  void SetVolume(double) {}
+  // The volume of the player's sound stream. An output without a volume of its own (ALSA) reads
+  // full and ignores a new one.
+  double Volume() const;
+  void SetVolume(double volume);
   qlonglong Position() const;
   bool CanGoNext() const;
   bool CanGoPrevious() const;

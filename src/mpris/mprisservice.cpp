@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
+#include "audio/streamcontrols.h"
 #include "mpris/mprisplayer.h"
 #include "mpris/mprisroot.h"
 #include "player/mainf.h"
@@ -56,12 +57,27 @@ MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
   for (QAction* action : {player_.RepeatAction, player_.Shuffle}) {
     connect(action, &QAction::triggered, this, &MprisService::AnnounceChanges);
   }
+  // Told on the sound output's thread; announced on this one.
+  audio::SetStreamVolumeListener([this] {
+    QMetaObject::invokeMethod(this, &MprisService::AnnounceVolume, Qt::QueuedConnection);
+  });
 }
 
 MprisService::~MprisService() {
   if (!Registered()) return;
+  audio::SetStreamVolumeListener({});
   bus_.unregisterService(serviceName_);
   bus_.unregisterObject(kObjectPath);
+}
+
+void MprisService::AnnounceVolume() {
+  if (!Registered()) return;
+  QDBusMessage signal =
+      QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                 QStringLiteral("PropertiesChanged"));
+  signal << kPlayerInterface << QVariantMap{{QStringLiteral("Volume"), playerInterface_->Volume()}}
+         << QStringList();
+  bus_.send(signal);
 }
 
 void MprisService::AnnounceChanges() {

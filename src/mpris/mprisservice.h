@@ -36,6 +36,9 @@ class MprisService : public QObject {
   void AnnounceChanges();
 
  private:
+  // Tells the stream's new volume (a sound applet changed it).
+  void AnnounceVolume();
+
   player::TMainF& player_;
   QDBusConnection bus_;
   QObject* object_ = nullptr;  // the object on the bus, parent of the two interfaces

@@ -2,6 +2,7 @@
 // title too wide for its label, and the application title in the task bar.
 #include <QFontMetrics>
 
+#include "audio/streamcontrols.h"
 #include "disc/timetext.h"
 #include "platform/application.h"
 #include "player/mainf.h"
@@ -60,6 +61,8 @@ void TMainF::ShowTitle() {
   // The application title names the position in the active order; without a current track (every
   // entry of the order removed) it names the program alone.
   QString applicationTitle = kApplicationTitle;
+  // What the desktop's sound applets show for the player's stream.
+  QString streamTitle;
   if (NoDisc) {
     line = QStringLiteral("<отсутствует аудио компакт-диск>");
   } else {
@@ -87,8 +90,10 @@ void TMainF::ShowTitle() {
       }
       applicationTitle = QString::number(CurrentIndex) + QStringLiteral(". ") + title +
                          QStringLiteral(" - ") + kApplicationTitle;
+      streamTitle = CD->Tracks.Items(idx).Title();
     }
   }
+  audio::SetStreamMediaName(streamTitle.toStdString());
   TitleST->setToolTip(line);
   if (AutoscrollSongname &&
       QFontMetrics(TitleST->font()).horizontalAdvance(line) > TitleST->width()) {

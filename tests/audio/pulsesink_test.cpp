@@ -129,11 +129,12 @@ TEST_F(PulseSinkTest, RestartSilencesWhatIsQueuedAndKeepsThePositionHeard) {
   ASSERT_TRUE(sink->Restart());
   EXPECT_EQ(sink->Played(), 0);
   std::this_thread::sleep_for(1500ms);
-  // What was queued behind the position heard never sounded; the position was not ahead of it.
+  // What was queued behind the position heard never sounded; the position was not ahead of it
+  // (by more than the 20 ms that the server's clock is interpolated by).
   const std::int64_t span = LoudSpan(monitor);
   EXPECT_GT(heard, 44100 / 10);
   EXPECT_LT(heard, 44100);
-  EXPECT_GE(span, heard - 441);
+  EXPECT_GE(span, heard - 882);
   EXPECT_LE(span, heard + 44100 / 10) << "heard " << heard;
 
   // And the same output plays again.

@@ -13,14 +13,18 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <functional>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "audio/audiosink.h"
 #include "mpris/mprisservice.h"
 #include "mprisbus.h"
 #include "platform/codepage.h"
 #include "player/modaldialog.h"
 #include "player/playerfixture.h"
 #include "ui/discinfo.h"
+#include "support/privatepulse.h"
 
 using namespace sorvo;
 
@@ -420,6 +424,45 @@ TEST(MprisNoBusTest, WithoutASessionBusThePlayerRunsAndNothingIsSaid) {
   qInstallMessageHandler(previous);
   EXPECT_TRUE(said.filter(QStringLiteral("bus"), Qt::CaseInsensitive).isEmpty())
       << said.join(u'\n').toStdString();
+}
+
+TEST_F(MprisTest, VolumeIsTheSoundStreamsAndReadOnlyWhereTheOutputHasNone) {
+  StartPlayer(drives::VirtualDisc::Audio({180000}));
+  {
+    // ALSA has no volume of its own: full, and a new one changes nothing.
+    setenv("SORVOCDPLAYER_ALSA_DEVICE", "null", 1);
+    std::string error;
+    const auto alsa = audio::DefaultSinks()(error);
+    unsetenv("SORVOCDPLAYER_ALSA_DEVICE");
+    ASSERT_TRUE(alsa) << error;
+    Set(QStringLiteral("Volume"), 0.3);
+    EXPECT_DOUBLE_EQ(Get(QStringLiteral("Volume")).toDouble(), 1.0);
+  }
+
+  const test::PrivatePulse pulse;
+  ASSERT_TRUE(pulse.Error().isEmpty()) << pulse.Error().toStdString();
+  std::string error;
+  const auto stream = audio::DefaultSinks()(error);
+  ASSERT_TRUE(stream) << error;
+  Set(QStringLiteral("Volume"), 0.4);
+  EXPECT_DOUBLE_EQ(Get(QStringLiteral("Volume")).toDouble(), 0.4);
+  EXPECT_TRUE(test::WaitUntil([&] {
+    return pulse.Pactl({"list", "sink-inputs"}).contains(" 40% ");
+  }));
+
+  // A sound applet's change is read and announced.
+  const QString index = pulse.Pactl({"list", "short", "sink-inputs"}).section('\t', 0, 0);
+  pulse.Pactl({"set-sink-input-volume", index, "70%"});
+  // (The server keeps volumes in steps of 1/65536.)
+  const auto near = [](const QVariant& volume) { return std::abs(volume.toDouble() - 0.7) < 1e-3; };
+  EXPECT_TRUE(test::WaitUntil([&] {
+    return std::any_of(recorder.changes.begin(), recorder.changes.end(),
+                       [&](const QVariantMap& change) {
+                         return change.contains(QStringLiteral("Volume")) &&
+                                near(change.value(QStringLiteral("Volume")));
+                       });
+  }));
+  EXPECT_TRUE(near(Get(QStringLiteral("Volume"))));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "audio/streamcontrols.h"
 #include "transportfixture.h"
 
 using namespace sorvo;
@@ -168,6 +169,8 @@ TEST_F(PollingTest, ContinuousPlayWrapsAtTheVeryEndOfTheDisc) {
   player->RepeatOn = true;
   player->GoToPosition(3);
   player->PlayExecute();
+  // The sound stream is named as desktop sound applets show it: the current track's title.
+  EXPECT_EQ(player->CD->Tracks.Items(2).Title().toStdString(), audio::StreamMediaName());
   Tick(9000);
   ASSERT_TRUE(player->TrackEndTimer->isActive());
   clock->Advance(player->TrackEndTimer->interval());
@@ -176,6 +179,7 @@ TEST_F(PollingTest, ContinuousPlayWrapsAtTheVeryEndOfTheDisc) {
   EXPECT_TRUE(drive->Playing());
   EXPECT_EQ(TrackStart(1), drive->CurrentPositionMs()) << "no time lost at the wrap";
   EXPECT_EQ(QStringLiteral("воспр."), State());
+  EXPECT_EQ(player->CD->Tracks.Items(0).Title().toStdString(), audio::StreamMediaName());
 }
 
 TEST_F(PollingTest, TheLastPositionOnTheDiscsLastTrackPlaysToTheEnd) {
