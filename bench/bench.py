@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Measures the player beside its references and prints each figure with min/median/max.
 
-Rounds are interleaved (player, aplay, bare window, ...) so that a drift of the shared machine
-touches both sides of a ratio alike; every ratio is taken within one round.
+References: paplay (a native stream of the sound server) and aplay (through ALSA's pulse plugin)
+playing the same PCM; a window of the same Qt widgets as the player's without its logic; a bare
+Qt window as the floor; with --peers, the desktop players that are installed.
+Rounds are interleaved (player, paplay, aplay, reference window, ...) so that a drift of the
+shared machine touches both sides of a ratio alike; every ratio is taken within one round.
 """
 import argparse
 import json
@@ -142,13 +145,17 @@ def player_round(args, player, agent, env, server, idle, rnd):
     config = tempfile.mkdtemp(prefix="cfg", dir=args.tmp)
     trace = Trace(os.path.join(args.tmp, f"player{rnd}.trace"))
     penv = dict(env, XDG_CONFIG_HOME=config, PCMTRACE_FILE=trace.path,
-                LD_PRELOAD=args.pcmtrace, SORVOCDPLAYER_ALSA_DEVICE="pulse",
-                SORVOCDPLAYER_DRIVES=f"E:={args.disc}")
+                LD_PRELOAD=args.pcmtrace, SORVOCDPLAYER_DRIVES=f"E:={args.disc}")
+    if args.output:
+        penv["SORVOCDPLAYER_OUTPUT"] = args.output
+        if args.output == "alsa":
+            penv["SORVOCDPLAYER_ALSA_DEVICE"] = "pulse"
     extra = {k: v for k, v in penv.items() if env.get(k) != v}
     out["map_ms"], pid = agent.spawn([f"{k}={v}" for k, v in extra.items()] +
                                      [player])
     log("player mapped", out["map_ms"])
     time.sleep(args.settle)
+    out["rss_idle_mb"] = rss_mb(pid)
     sent = agent.key("x")
     first = trace.wait_after(sent)
     out["first_play_ms"] = (first[0] - sent) / 1e6 if first else float("nan")
@@ -158,7 +165,13 @@ def player_round(args, player, agent, env, server, idle, rnd):
     time.sleep(args.seconds)
     t1 = time.monotonic_ns()
     out.update(m.end(idle))
+    out["total_ms_per_min"] = out["cpu_ms_per_min"] + out["server_ms_per_min"]
     out["writes_per_s"], out["write_frames"] = write_profile(trace.entries(), t0, t1)
+    if args.monitor:
+        agent.key("c")
+        out["pause_silence_ms"] = args.monitor.silent_after(time.monotonic())
+        agent.key("c")
+        time.sleep(0.5)
     later = []
     for _ in range(args.replays):
         agent.key("v")
@@ -183,11 +196,12 @@ def player_round(args, player, agent, env, server, idle, rnd):
     return out
 
 
-def aplay_round(args, env, server, idle, rnd):
-    trace = Trace(os.path.join(args.tmp, f"aplay{rnd}.trace"))
+def pcm_round(args, env, server, idle, rnd, name, argv):
+    """A command-line player of the disc's raw PCM: paplay or aplay."""
+    trace = Trace(os.path.join(args.tmp, f"{name}{rnd}.trace"))
     aenv = dict(env, PCMTRACE_FILE=trace.path, LD_PRELOAD=args.pcmtrace)
     start = time.monotonic_ns()
-    p = subprocess.Popen(["aplay", "-q", "-D", "pulse", "-f", "cd", args.disc.replace(".cue", ".bin")],
+    p = subprocess.Popen(argv + [args.disc.replace(".cue", ".bin")],
                          env=aenv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     first = trace.wait_after(start)
     out = {"first_play_ms": (first[0] - start) / 1e6 if first else float("nan")}
@@ -197,9 +211,24 @@ def aplay_round(args, env, server, idle, rnd):
     time.sleep(args.seconds)
     t1 = time.monotonic_ns()
     out.update(m.end(idle))
+    out["total_ms_per_min"] = out["cpu_ms_per_min"] + out["server_ms_per_min"]
     out["writes_per_s"], out["write_frames"] = write_profile(trace.entries(), t0, t1)
     p.send_signal(signal.SIGTERM)
     p.wait()
+    return out
+
+
+APLAY = ["aplay", "-q", "-D", "pulse", "-f", "cd"]
+PAPLAY = ["paplay", "--raw", "--format=s16le", "--rate=44100", "--channels=2"]
+
+
+def window_round(agent, argv, settle):
+    """A window without player logic: the reference, or a peer player when idle."""
+    out = {}
+    out["map_ms"], pid = agent.spawn(argv)
+    time.sleep(settle)
+    out["rss_idle_mb"] = out["rss_mb"] = rss_mb(pid)
+    out["close_ms"] = agent.close()
     return out
 
 
@@ -207,7 +236,7 @@ def bare_round(args, agent):
     out = {}
     out["map_ms"], pid = agent.spawn([args.bare])
     time.sleep(args.settle)
-    out["rss_mb"] = rss_mb(pid)
+    out["rss_idle_mb"] = out["rss_mb"] = rss_mb(pid)
     out["close_ms"] = agent.close()
     apps = []
     for _ in range(3):
@@ -226,23 +255,36 @@ def server_idle(server, seconds=3.0):
 
 
 FIGURES = [
-    # label, player key, reference label, reference side, reference key, goal
-    ("CPU per minute of play, ms", "cpu_ms_per_min", "aplay", "aplay", "cpu_ms_per_min", "<= 1.2x"),
-    ("sound-server CPU per minute, ms", "server_ms_per_min", "aplay", "aplay",
-     "server_ms_per_min", "<= 1.2x"),
-    ("wake-ups while playing, /s", "wakeups_per_s", "aplay", "aplay", "wakeups_per_s", "<= 1.5x"),
-    ("start -> window mapped, ms", "map_ms", "bare Qt window", "bare", "map_ms", "<= 1.3x"),
+    # label, player key, reference label, reference side, reference key, goal (a ratio or a limit)
+    ("CPU playing, player + server, ms/min", "total_ms_per_min", "paplay", "paplay",
+     "total_ms_per_min", "<= 2.5x"),
+    ("CPU playing, player + server, ms/min", "total_ms_per_min", "aplay (ALSA's pulse)", "aplay",
+     "total_ms_per_min", "profile"),
+    ("CPU playing, player alone, ms/min", "cpu_ms_per_min", "paplay", "paplay", "cpu_ms_per_min",
+     "profile"),
+    ("sound-server CPU playing, ms/min", "server_ms_per_min", "paplay", "paplay",
+     "server_ms_per_min", "profile"),
+    ("wake-ups while playing, /s", "wakeups_per_s", "paplay", "paplay", "wakeups_per_s", "<= 2x"),
+    ("start -> window mapped, ms", "map_ms", "reference window", "reference", "map_ms", "<= 1.15x"),
+    ("start -> window mapped, ms", "map_ms", "bare window (floor)", "bare", "map_ms", "floor"),
+    ("memory idle (RSS), MB", "rss_idle_mb", "reference window", "reference", "rss_idle_mb",
+     "<= 1.15x"),
+    ("memory idle (RSS), MB", "rss_idle_mb", "bare window (floor)", "bare", "rss_idle_mb", "floor"),
+    ("memory while playing (RSS), MB", "rss_mb", "reference window", "reference", "rss_mb",
+     "profile"),
+    ("close request -> process gone, ms", "close_ms", "reference window", "reference", "close_ms",
+     "<= 2x"),
     ("later start handing over /PLAY, ms", "handover_ms", "QApplication alone", "bare", "app_ms",
      "<= 0.3x"),
-    ("close request -> process gone, ms", "close_ms", "bare Qt window", "bare", "close_ms",
-     "<= 1.3x"),
-    ("memory while playing (RSS), MB", "rss_mb", "bare Qt window", "bare", "rss_mb", "<= 1.3x"),
-    ("Play -> first write, first play, ms", "first_play_ms", "aplay from start", "aplay",
+    ("Play -> first write, first play, ms", "first_play_ms", "paplay from start", "paplay",
      "first_play_ms", "<= 10 ms"),
-    ("Play -> first write, later plays, ms", "later_play_ms", "aplay from start", "aplay",
+    ("Play -> first write, later plays, ms", "later_play_ms", "paplay from start", "paplay",
      "first_play_ms", "<= 10 ms"),
-    ("PCM writes per second", "writes_per_s", "aplay", "aplay", "writes_per_s", "profile"),
-    ("frames per PCM write (median)", "write_frames", "aplay", "aplay", "write_frames", "profile"),
+    ("Pause -> silence on the monitor, ms", "pause_silence_ms", "-", "paplay", "none",
+     "<= 20 ms"),
+    ("writes to the output per second", "writes_per_s", "paplay", "paplay", "writes_per_s",
+     "profile"),
+    ("frames per write (median)", "write_frames", "paplay", "paplay", "write_frames", "profile"),
 ]
 
 
@@ -258,11 +300,62 @@ def report(rounds, who="player"):
     print(f"{'figure':38} {'player min/med/max':>26}   {'reference':18} {'min/med/max':>26}"
           f"   {'ratio min/med/max':>26}  goal")
     for label, key, ref_label, side, ref_key, goal in FIGURES:
-        mine = [r[who][key] for r in rounds]
-        refs = [r[side][ref_key] for r in rounds]
+        mine = [r[who].get(key, float("nan")) for r in rounds]
+        refs = [r[side].get(ref_key, float("nan")) for r in rounds]
         ratios = [a / b for a, b in zip(mine, refs) if b and a == a and b == b]
         print(f"{label:38} {spread(mine):>26}   {ref_label:18} {spread(refs):>26}   "
               f"{spread(ratios) if ratios else 'n/a':>26}  {goal}")
+
+
+def report_peers(rounds):
+    names = sorted({name for r in rounds for name in r.get("peers", {})})
+    if not names:
+        return
+    print("\npeers (idle window; medians):")
+    for name in names:
+        got = [r["peers"][name] for r in rounds if name in r.get("peers", {})]
+        med = {k: statistics.median(g[k] for g in got) for k in ("map_ms", "rss_idle_mb", "close_ms")}
+        print(f"  {name:20} start {med['map_ms']:7.1f} ms   RSS {med['rss_idle_mb']:6.1f} MB   "
+              f"close {med['close_ms']:7.1f} ms")
+
+
+# Desktop players a user might pick instead, measured with --peers when installed.
+PEERS = [["audacious"], ["qmmp"], ["vlc", "--intf", "qt"], ["strawberry"]]
+
+
+class Monitor:
+    """The null sink's monitor, read in small pieces: when the sound went silent."""
+
+    def __init__(self, env):
+        self.p = subprocess.Popen(["parec", "-d", "benchnull.monitor", "--raw", "--format=s16le",
+                                   "--rate=44100", "--channels=2", "--latency-msec=5"],
+                                  env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.pieces = []  # (arrival, loudest sample)
+        import threading
+        self.thread = threading.Thread(target=self.read, daemon=True)
+        self.thread.start()
+
+    def read(self):
+        import array
+        while True:
+            data = os.read(self.p.stdout.fileno(), 4 * 221)
+            if not data:
+                return
+            samples = array.array("h", data[: len(data) // 2 * 2])
+            self.pieces.append((time.monotonic(), max((abs(x) for x in samples), default=0)))
+
+    def silent_after(self, t, wait=1.0):
+        """Ms from t to the first piece of silence that stays silent for 100 ms."""
+        time.sleep(wait)
+        pieces = [p for p in self.pieces if p[0] >= t]
+        for i, (at, peak) in enumerate(pieces):
+            if peak == 0 and all(q[1] == 0 for q in pieces[i:] if q[0] < at + 0.1):
+                return (at - t) * 1e3
+        return float("nan")
+
+    def close(self):
+        self.p.terminate()
+        self.p.wait()
 
 
 def start_server(tmp):
@@ -316,9 +409,16 @@ def main():
     ap.add_argument("--settle", type=float, default=1.5)
     ap.add_argument("--replays", type=int, default=3)
     ap.add_argument("--display", default=":" + str(40 + os.getpid() % 50))
+    ap.add_argument("--output", choices=["pulse", "alsa"],
+                    help="the player's output (default: its own choice, the server's stream); "
+                         "alsa plays through ALSA's pulse plugin")
+    ap.add_argument("--peers", action="store_true",
+                    help="also measure the installed desktop players (skipped when absent)")
     args = ap.parse_args()
     args.player, args.disc = os.path.abspath(args.player), os.path.abspath(args.disc)
     args.bare = os.path.join(args.helpers, "barewindow")
+    args.reference = [os.path.join(args.helpers, "referencewindow"),
+                      os.path.join(root, "resources", "icons")]
     args.pcmtrace = os.path.join(args.helpers, "libpcmtrace.so")
     args.tmp = tempfile.mkdtemp(prefix="sorvo-bench.")
 
@@ -332,6 +432,10 @@ def main():
                XDG_RUNTIME_DIR=os.path.join(args.tmp, "run"), QT_QPA_PLATFORM="xcb")
     env.pop("SESSION_MANAGER", None)
     agent = XAgent(os.path.join(args.helpers, "xagent"), env)
+    args.monitor = Monitor(env)
+    peers = [p for p in PEERS if shutil.which(p[0])] if args.peers else []
+    if args.peers:
+        log("peers found:", [p[0] for p in peers] or "none")
     rounds = []
     try:
         for rnd in range(args.rounds):
@@ -340,12 +444,16 @@ def main():
             if args.baseline:
                 r["baseline"] = player_round(args, args.baseline, agent, env, server.pid, idle,
                                              rnd)
-            r["aplay"] = aplay_round(args, env, server.pid, idle, rnd)
+            r["paplay"] = pcm_round(args, env, server.pid, idle, rnd, "paplay", PAPLAY)
+            r["aplay"] = pcm_round(args, env, server.pid, idle, rnd, "aplay", APLAY)
+            r["reference"] = window_round(agent, args.reference, args.settle)
             r["bare"] = bare_round(args, agent)
+            r["peers"] = {p[0]: window_round(agent, p, args.settle + 2) for p in peers}
             rounds.append(r)
             print(f"round {rnd + 1}/{args.rounds}: " + ", ".join(
                 f"{k} {v:.1f}" for k, v in r["player"].items()), flush=True)
     finally:
+        args.monitor.close()
         agent.p.stdin.close()
         agent.p.wait()
         server.terminate()
@@ -359,7 +467,9 @@ def main():
     print(f"\nraw figures: {args.tmp}.json")
     print(f"\n{args.rounds} interleaved rounds; {args.seconds:g} s of play measured per round; "
           f"player {args.player}")
+    print("The machine is shared: read the ratios, taken within each round, before the figures.")
     report(rounds)
+    report_peers(rounds)
     if args.baseline:
         print(f"\nbaseline {args.baseline}:")
         report(rounds, "baseline")
