@@ -400,9 +400,13 @@ void PulseSink::OnStreamInfo(pa_context*, const pa_sink_input_info* info, int eo
   if (eol != 0 || info == nullptr || info->volume.channels == 0) return;
   const double volume =
       static_cast<double>(pa_cvolume_avg(&info->volume)) / static_cast<double>(PA_VOLUME_NORM);
-  const bool changed = !sink->options_.volume || std::abs(*sink->options_.volume - volume) > 1e-3;
+  // The server keeps volumes in steps of 1/65536: a volume set here comes back a step away, and
+  // is still the one set.
+  if (sink->options_.volume && std::abs(*sink->options_.volume - volume) <= 1.0 / PA_VOLUME_NORM) {
+    return;
+  }
   sink->options_.volume = volume;
-  if (changed && sink->options_.volumeChanged) sink->options_.volumeChanged();
+  if (sink->options_.volumeChanged) sink->options_.volumeChanged();
 }
 
 }  // namespace sorvo::audio
