@@ -65,6 +65,16 @@ MCIERROR QueryInfo(std::int32_t deviceId, std::uint32_t what, std::uint32_t buff
   return error;
 }
 
+MCIERROR QueryDiscText(std::int32_t deviceId, std::uint32_t what, std::uint32_t track,
+                       std::string& text) {
+  MCI_INFO_PARMS info;
+  info.dwRetSize = 4096;
+  info.dwTrack = track;
+  const MCIERROR error = mciSendCommand(Id(deviceId), MCI_INFO, what | MCI_WAIT, &info);
+  if (error == 0) text = info.lpstrReturn;
+  return error;
+}
+
 MCIERROR Play(std::int32_t deviceId) {
   MCI_PLAY_PARMS play;
   return mciSendCommand(Id(deviceId), MCI_PLAY, 0, &play);

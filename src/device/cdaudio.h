@@ -29,6 +29,11 @@ MCIERROR QueryTrackStatus(std::int32_t deviceId, std::uint32_t item, std::uint32
 MCIERROR QueryInfo(std::int32_t deviceId, std::uint32_t what, std::uint32_t bufferSize,
                    std::string& text);
 
+// The CD-Text title or performer (MCI_SORVO_INFO_TITLE or MCI_SORVO_INFO_PERFORMER) of the disc
+// (track 0) or of a track, as the medium carries it.
+MCIERROR QueryDiscText(std::int32_t deviceId, std::uint32_t what, std::uint32_t track,
+                       std::string& text);
+
 MCIERROR Play(std::int32_t deviceId);
 MCIERROR Pause(std::int32_t deviceId);
 MCIERROR Stop(std::int32_t deviceId, bool wait);

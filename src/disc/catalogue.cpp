@@ -62,7 +62,10 @@ QString FileToWrite(const TCD& cd) {
 void TCD::LoadCatalogue() {
   if (!Loaded) return;
   const QString file = CatalogueReadFileName();
-  if (!QFileInfo(file).isFile()) return;
+  if (!QFileInfo(file).isFile()) {
+    ApplyCdText();
+    return;
+  }
   if (Read(file, kDisc, QStringLiteral("Ident"), QStringLiteral("-1")) != Ident) return;
 
   FAlbum = Read(file, kDisc, QStringLiteral("Title"), QStringLiteral("Неизвестный альбом"));

@@ -122,6 +122,9 @@ class TCD {
   std::vector<std::int8_t> Order;
 
  private:
+  // A disc that no catalogue file describes is named by the CD-Text it carries, if any.
+  void ApplyCdText();
+
   QString FAlbum;
   QString FArtist;
   QString FYear;

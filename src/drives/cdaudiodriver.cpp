@@ -79,6 +79,10 @@ MCIERROR CdAudioDriver::Identity(std::string& identity) {
   return identity.empty() ? MCIERR_HARDWARE : MCIERR_NO_ERROR;
 }
 
+MCIERROR CdAudioDriver::ReadText(DiscText& /*text*/) {
+  return MCIERR_UNSUPPORTED_FUNCTION;
+}
+
 MCIERROR CdAudioDriver::Send(DeviceContext& device, std::uint32_t command, std::uint32_t flags,
                              const MciParams& params) {
   switch (command) {
@@ -259,6 +263,18 @@ MCIERROR CdAudioDriver::Info(std::uint32_t flags, MCI_INFO_PARMS& p) {
     if (const MCIERROR error = ReadToc(toc); error != 0) return error;
     if (!toc.upc || toc.upc->empty()) return MCIERR_NONAPPLICABLE_FUNCTION;
     text = *toc.upc;
+  } else if ((flags & (MCI_SORVO_INFO_TITLE | MCI_SORVO_INFO_PERFORMER)) != 0) {
+    DiscText disc;
+    if (const MCIERROR error = ReadText(disc); error != 0) return error;
+    const bool title = (flags & MCI_SORVO_INFO_TITLE) != 0;
+    if (p.dwTrack == 0) {
+      text = title ? disc.title : disc.performer;
+    } else {
+      const auto& list = title ? disc.trackTitles : disc.trackPerformers;
+      if (p.dwTrack > list.size()) return MCIERR_OUTOFRANGE;
+      text = list[p.dwTrack - 1];
+    }
+    if (text.empty()) return MCIERR_NONAPPLICABLE_FUNCTION;
   } else if ((flags & MCI_INFO_PRODUCT) != 0) {
     text = "CD Audio";
   } else {

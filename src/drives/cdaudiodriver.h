@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drives/disctext.h"
 #include "drives/mci.h"
 
 namespace sorvo::drives {
@@ -67,6 +68,8 @@ class CdAudioDriver {
   virtual MCIERROR Continue(std::optional<Continuation> continuation);
   // The medium's identity text; by default the freedb id of its table of contents.
   virtual MCIERROR Identity(std::string& identity);
+  // The medium's CD-Text; by default none (MCIERR_UNSUPPORTED_FUNCTION).
+  virtual MCIERROR ReadText(DiscText& text);
 
  private:
   MCIERROR Status(DeviceContext& device, std::uint32_t flags, MCI_STATUS_PARMS& p);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drives/cdaudiodriver.h"
+#include "drives/disctext.h"
 
 namespace sorvo::drives {
 
@@ -34,6 +35,7 @@ struct DiscLayout {
   std::vector<Track> tracks;  // in disc order, the disc's first track first
   std::int32_t leadOutLba = 0;
   std::optional<std::string> mcn;  // media catalogue number, when the disc has one
+  DiscText text;                   // read once for each new medium
 
   std::int32_t FirstLba() const { return tracks.empty() ? 0 : tracks.front().lba; }
   // The track index holding a sector (the last one at and after its start), and where that

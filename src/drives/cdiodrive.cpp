@@ -84,6 +84,14 @@ MCIERROR CdioDrive::Identity(std::string& identity) {
   return identity.empty() ? MCIERR_HARDWARE : MCIERR_NO_ERROR;
 }
 
+MCIERROR CdioDrive::ReadText(DiscText& text) {
+  const std::lock_guard lock(mutex_);
+  const auto medium = Medium();
+  if (!medium) return MCIERR_DEVICE_NOT_READY;
+  text = medium->Layout().text;
+  return MCIERR_NO_ERROR;
+}
+
 MCIERROR CdioDrive::Mode(std::uint32_t& mode) {
   const std::lock_guard lock(mutex_);
   CloseEndedPlay();

@@ -40,6 +40,7 @@ class CdioDrive final : public CdAudioDriver {
   MCIERROR SetDoor(bool open) override;
   MCIERROR Continue(std::optional<Continuation> continuation) override;
   MCIERROR Identity(std::string& identity) override;
+  MCIERROR ReadText(DiscText& text) override;
 
  private:
   enum class State { Stopped, Playing, Paused };

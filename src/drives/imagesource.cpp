@@ -549,6 +549,9 @@ std::shared_ptr<CdioMedium> OpenImageDirectly(const std::string& path, std::stri
     error = "the disc image " + path + " has no usable table of contents: " + reason;
     return nullptr;
   }
+  // libcdio reads a sheet's TITLE and PERFORMER as Latin-1; the sheet's own bytes are kept.
+  layout.text = extension == ".cue" ? ReadCueText(file, layout.tracks.size())
+                                    : ReadCdText(handle.get(), layout.tracks.size());
   std::string pregapProblem;
   std::vector<PregapRegion> regions = ApplyPregaps(handle.get(), pregaps, layout, pregapProblem);
   if (!pregapProblem.empty()) {

@@ -52,6 +52,10 @@ inline constexpr std::uint32_t MCI_SET_TIME_FORMAT = 0x00000400;
 inline constexpr std::uint32_t MCI_INFO_PRODUCT = 0x00000100;
 inline constexpr std::uint32_t MCI_INFO_MEDIA_UPC = 0x00000400;
 inline constexpr std::uint32_t MCI_INFO_MEDIA_IDENTITY = 0x00000800;
+// Our own items of MCI_INFO: the CD-Text title or performer of the disc (dwTrack 0) or of the
+// track numbered dwTrack. A medium without that text answers MCIERR_NONAPPLICABLE_FUNCTION.
+inline constexpr std::uint32_t MCI_SORVO_INFO_TITLE = 0x00010000;
+inline constexpr std::uint32_t MCI_SORVO_INFO_PERFORMER = 0x00020000;
 
 // Status items.
 inline constexpr std::uint32_t MCI_STATUS_LENGTH = 0x00000001;
@@ -138,6 +142,7 @@ struct MCI_INFO_PARMS {
   std::uintptr_t dwCallback = 0;
   std::string lpstrReturn;
   std::uint32_t dwRetSize = 0;
+  std::uint32_t dwTrack = 0;  // MCI_SORVO_INFO_TITLE and MCI_SORVO_INFO_PERFORMER only
 };
 
 struct MCI_SEEK_PARMS {

@@ -161,6 +161,7 @@ std::shared_ptr<CdioMedium> ParanoiaSource::CurrentMedium(std::string& error) {
   // A drive that cannot tell whether its disc changed is read again each time; the same disc
   // must stay the same medium, or a pause would lose its place.
   if (medium_ && SameDisc(medium_->Layout(), layout)) return medium_;
+  layout.text = ReadCdText(handle.get(), layout.tracks.size());
   medium_ = std::make_shared<PhysicalMedium>(device_, std::move(handle), std::move(layout));
   return medium_;
 }

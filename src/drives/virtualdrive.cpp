@@ -321,6 +321,13 @@ MCIERROR VirtualDrive::SetDoor(bool open) {
   return MCIERR_NO_ERROR;
 }
 
+MCIERROR VirtualDrive::ReadText(DiscText& text) {
+  const std::lock_guard lock(mutex_);
+  if (!HasMedium()) return MCIERR_DEVICE_NOT_READY;
+  text = disc_->text;
+  return MCIERR_NO_ERROR;
+}
+
 MCIERROR VirtualDrive::Identity(std::string& identity) {
   std::optional<std::string> scripted;
   {

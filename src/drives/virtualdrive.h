@@ -43,6 +43,7 @@ struct VirtualDisc {
   std::vector<Track> tracks;
   std::optional<std::string> identity;  // by default the freedb id of the table of contents
   std::optional<std::string> upc;
+  DiscText text;
 
   // Track lengths in milliseconds, all audio.
   static VirtualDisc Audio(const std::vector<std::uint32_t>& lengthsMs);
@@ -92,6 +93,7 @@ class VirtualDrive : public CdAudioDriver {
   MCIERROR SetDoor(bool open) override;
   MCIERROR Continue(std::optional<Continuation> continuation) override;
   MCIERROR Identity(std::string& identity) override;
+  MCIERROR ReadText(DiscText& text) override;
 
  private:
   enum class State { Stopped, Playing, Paused };
