@@ -14,8 +14,8 @@ if(SORVO_INSTALL_STRIPPED)
 endif()
 
 install(TARGETS sorvocdplayer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS sorvocdplayer_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer)
-install(TARGETS sorvocdplayer_pulse LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer)
+install(TARGETS sorvocdplayer_window sorvocdplayer_pulse sorvocdplayer_lookup
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer)
 install(FILES ${CMAKE_BINARY_DIR}/sorvocdplayer.hlp
   ${CMAKE_BINARY_DIR}/demodisc.cue ${CMAKE_BINARY_DIR}/demodisc.bin
   DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer)

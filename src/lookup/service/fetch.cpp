@@ -1,0 +1,125 @@
+#include "lookup/service/fetch.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <memory>
+
+namespace sorvo::lookup {
+namespace {
+
+// What a server asks for in Retry-After: whole seconds; a date or nothing means one second.
+int RetryWaitMs(const QNetworkReply& reply) {
+  bool ok = false;
+  const int seconds = reply.rawHeader("Retry-After").trimmed().toInt(&ok);
+  if (!ok || seconds < 0) return 1000;
+  return seconds > 3600 ? 3600 * 1000 : seconds * 1000;
+}
+
+LookupFault FaultOf(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+      return LookupFault::Proxy;
+    case QNetworkReply::TimeoutError:
+      return LookupFault::Timeout;
+    default:
+      return LookupFault::Connection;
+  }
+}
+
+struct Attempt {
+  QNetworkAccessManager& network;
+  QNetworkRequest request;
+  FetchLimits limits;
+  QObject* owner;
+  std::function<int()> beforeEachTry;
+  std::function<void(FetchOutcome)> done;
+  bool retried = false;
+};
+
+void Send(const std::shared_ptr<Attempt>& attempt);
+
+void Finish(const std::shared_ptr<Attempt>& attempt, QNetworkReply* reply, bool timedOut,
+            bool tooLarge) {
+  FetchOutcome outcome;
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (timedOut) {
+    outcome.fault = LookupFault::Timeout;
+    outcome.detail =
+        QStringLiteral("no whole answer within %1 ms").arg(attempt->limits.requestLimitMs);
+  } else if (tooLarge || reply->bytesAvailable() > attempt->limits.maxBytes) {
+    outcome.fault = LookupFault::TooLarge;
+    outcome.detail =
+        QStringLiteral("the answer is larger than %1 bytes").arg(attempt->limits.maxBytes);
+  } else if (!status.isValid()) {
+    outcome.fault = FaultOf(reply->error());
+    outcome.detail = reply->errorString();
+  } else {
+    outcome.status = status.toInt();
+    if (outcome.status == 503 || outcome.status == 429) {
+      const int wait = RetryWaitMs(*reply);
+      if (!attempt->retried && wait <= attempt->limits.longestRetryWaitMs) {
+        attempt->retried = true;
+        QTimer::singleShot(wait, attempt->owner, [attempt] { Send(attempt); });
+        return;
+      }
+      outcome.fault = LookupFault::SlowDown;
+      outcome.detail = QStringLiteral("HTTP %1, asked to wait %2 ms").arg(outcome.status).arg(wait);
+    } else {
+      outcome.body = reply->readAll();
+    }
+  }
+  attempt->done(std::move(outcome));
+}
+
+void SendNow(const std::shared_ptr<Attempt>& attempt) {
+  QNetworkReply* reply = attempt->network.get(attempt->request);
+  // The reply goes with the lookup: an abandoned lookup ends its requests.
+  reply->setParent(attempt->owner);
+  reply->setReadBufferSize(0);
+  auto* timer = new QTimer(reply);
+  timer->setSingleShot(true);
+  auto timedOut = std::make_shared<bool>(false);
+  auto tooLarge = std::make_shared<bool>(false);
+  QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+    *timedOut = true;
+    reply->abort();
+  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [reply, tooLarge, attempt](qint64 received, qint64 total) {
+                     if (received > attempt->limits.maxBytes || total > attempt->limits.maxBytes) {
+                       *tooLarge = true;
+                       reply->abort();
+                     }
+                   });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [attempt, reply, timedOut, tooLarge] {
+    reply->deleteLater();
+    Finish(attempt, reply, *timedOut, *tooLarge);
+  });
+  timer->start(attempt->limits.requestLimitMs);
+}
+
+void Send(const std::shared_ptr<Attempt>& attempt) {
+  const int delay = attempt->beforeEachTry ? attempt->beforeEachTry() : 0;
+  if (delay <= 0) {
+    SendNow(attempt);
+  } else {
+    QTimer::singleShot(delay, attempt->owner, [attempt] { SendNow(attempt); });
+  }
+}
+
+}  // namespace
+
+void Fetch(QNetworkAccessManager& network, const QNetworkRequest& request,
+           const FetchLimits& limits, QObject* owner, std::function<int()> beforeEachTry,
+           std::function<void(FetchOutcome)> done) {
+  Send(std::make_shared<Attempt>(
+      Attempt{network, request, limits, owner, std::move(beforeEachTry), std::move(done)}));
+}
+
+}  // namespace sorvo::lookup

@@ -1,0 +1,256 @@
+// The lookup service, loaded as the player loads it, against a local server that answers as the
+// two services do.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <optional>
+
+#include "lookup/disclookup.h"
+#include "lookup/recordedanswers.h"
+#include "support/httpserver.h"
+
+namespace sorvo::lookup {
+namespace {
+
+using test::HttpAnswer;
+using test::HttpRequest;
+using test::RecordedAnswer;
+
+bool IsCddb(const HttpRequest& request) {
+  return request.url.path() == QStringLiteral("/cddb.cgi");
+}
+
+// The CDDB command of a request, with its words apart: "cddb query 370fce16 22 ...".
+QString CddbCommand(const HttpRequest& request) {
+  const QString query = request.url.query(QUrl::FullyDecoded);
+  const qsizetype start = query.indexOf(QStringLiteral("cmd=")) + 4;
+  return query.mid(start, query.indexOf(u'&', start) - start).replace(u'+', u' ');
+}
+
+HttpAnswer Recorded(const char* name, int status = 200) {
+  return {status, RecordedAnswer(QString::fromLatin1(name)), "text/plain; charset=utf-8", {}, 0,
+          false};
+}
+
+// Both services know the disc: CDDB lists two entries (one of another disc), MusicBrainz two
+// releases.
+HttpAnswer KnownDisc(const HttpRequest& request) {
+  if (!IsCddb(request)) return Recorded("musicbrainz-discid.json");
+  const QString command = CddbCommand(request);
+  if (command.startsWith(QStringLiteral("cddb query"))) return Recorded("cddb-query-inexact.txt");
+  if (command == QStringLiteral("cddb read rock 370fce16")) return Recorded("cddb-read.txt");
+  return Recorded("cddb-read-otherdisc.txt");
+}
+
+class LookupServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetLookupModuleFolder(QStringLiteral(SORVO_LOOKUP_MODULE_FOLDER));
+    ASSERT_TRUE(server.Listening());
+    options.cddbUrl = server.Url() + QStringLiteral("/cddb.cgi");
+    options.musicBrainzUrl = server.Url();
+    options.requestLimitMs = 2000;
+    options.musicBrainzSpacingMs = 300;
+    options.longestRetryWaitMs = 2000;
+  }
+
+  std::unique_ptr<DiscLookup> NewLookup() {
+    QString error;
+    std::unique_ptr<DiscLookup> lookup = NewDiscLookup(options, error);
+    EXPECT_TRUE(lookup) << error.toStdString();
+    return lookup;
+  }
+
+  // Runs one lookup of the recorded disc through the event loop to its end.
+  LookupResult LookUp() {
+    std::unique_ptr<DiscLookup> lookup = NewLookup();
+    std::optional<LookupResult> result;
+    if (!lookup) return {};
+    lookup->Start(test::RecordedDiscToc(), [&result](const LookupResult& r) { result = r; });
+    EXPECT_TRUE(lookup->Running());
+    EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 15000));
+    EXPECT_FALSE(lookup->Running());
+    return result.value_or(LookupResult{});
+  }
+
+  test::HttpServer server{KnownDisc};
+  LookupOptions options;
+};
+
+TEST_F(LookupServiceTest, BothServicesAreAskedAsTheirRulesSayAndEveryMatchIsFound) {
+  const LookupResult result = LookUp();
+  ASSERT_EQ(result.found.size(), 3u);
+  EXPECT_EQ(result.found[0].source, Source::Cddb);
+  EXPECT_EQ(result.found[0].titles[2], QStringLiteral("Зимний вечер"));
+  EXPECT_EQ(result.found[1].source, Source::MusicBrainz);
+  EXPECT_EQ(result.found[2].album, QStringLiteral("Winter Songs (Deluxe)"));
+  // The second CDDB entry is another disc's.
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].fault, LookupFault::OtherDisc);
+
+  std::vector<QString> cddbCommands;
+  for (const HttpRequest& request : server.Requests()) {
+    EXPECT_TRUE(request.userAgent.startsWith("SorvoCDPlayer/1.0 ( "))
+        << request.userAgent.toStdString();
+    if (IsCddb(request)) {
+      cddbCommands.push_back(CddbCommand(request));
+      const QString query = request.url.query(QUrl::FullyDecoded);
+      EXPECT_TRUE(
+          query.contains(QStringLiteral("hello=sorvocdplayer+localhost+SorvoCDPlayer+1.0")));
+      EXPECT_TRUE(query.endsWith(QStringLiteral("proto=6")));
+    } else {
+      EXPECT_EQ(request.url.path(), QStringLiteral("/ws/2/discid/xUp1F2NkfP8s8jaeFn_Av3jNEI4-"));
+      const QString query = request.url.query(QUrl::FullyDecoded);
+      EXPECT_TRUE(query.startsWith(QStringLiteral("toc=1+22+303602+150+9700+")));
+      EXPECT_TRUE(query.endsWith(QStringLiteral("&inc=artist-credits+recordings&fmt=json")));
+    }
+  }
+  ASSERT_EQ(cddbCommands.size(), 3u);
+  EXPECT_EQ(cddbCommands[0],
+            QStringLiteral("cddb query ") + test::RecordedDiscToc().CddbQueryArguments());
+  EXPECT_EQ(cddbCommands[1], QStringLiteral("cddb read rock 370fce16"));
+  EXPECT_EQ(cddbCommands[2], QStringLiteral("cddb read misc 370fce17"));
+}
+
+TEST_F(LookupServiceTest, AnUnknownDiscIsNoFailure) {
+  server.SetHandler([](const HttpRequest& request) {
+    return IsCddb(request) ? Recorded("cddb-query-none.txt")
+                           : Recorded("musicbrainz-notfound.json", 404);
+  });
+  const LookupResult result = LookUp();
+  EXPECT_TRUE(result.found.empty());
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_EQ(NothingFoundMessage(result), QStringLiteral("Описание диска в сети не найдено."));
+}
+
+TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnswers) {
+  struct Case {
+    const char* what;
+    std::function<HttpAnswer()> musicBrainz;
+    LookupFault fault;
+    QString message;
+  };
+  const QByteArray huge(5 * 1024 * 1024, ' ');
+  const Case cases[] = {
+      {"garbage", [] { return Recorded("garbage.txt"); }, LookupFault::Malformed,
+       QStringLiteral("Служба MusicBrainz прислала непонятный ответ.")},
+      {"slow",
+       [] {
+         HttpAnswer a = Recorded("musicbrainz-discid.json");
+         a.delayMs = 4000;
+         return a;
+       },
+       LookupFault::Timeout, QStringLiteral("Служба MusicBrainz не ответила вовремя.")},
+      {"huge",
+       [huge] {
+         return HttpAnswer{200, "{\"id\":\"" + huge + "\"}", "application/json", {}, 0, false};
+       },
+       LookupFault::TooLarge, QStringLiteral("Служба MusicBrainz прислала слишком большой ответ.")},
+      {"cut",
+       [] {
+         HttpAnswer a;
+         a.closeWithoutAnswer = true;
+         return a;
+       },
+       LookupFault::Connection,
+       QStringLiteral("Нет связи со службой MusicBrainz: проверьте подключение к сети.")},
+      {"error", [] { return Recorded("garbage.txt", 500); }, LookupFault::Http,
+       QStringLiteral("Служба MusicBrainz ответила ошибкой HTTP 500.")},
+      {"busy",
+       [] {
+         return HttpAnswer{503, "", "text/plain", {{"Retry-After", "1"}}, 0, false};
+       },
+       LookupFault::SlowDown,
+       QStringLiteral("Служба MusicBrainz перегружена: повторите поиск позже.")},
+      {"other disc", [] { return Recorded("musicbrainz-otherdisc.json"); }, LookupFault::OtherDisc,
+       QStringLiteral("Служба MusicBrainz прислала описание другого диска.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.SetHandler([&c](const HttpRequest& request) {
+      return IsCddb(request) ? Recorded("cddb-query-none.txt") : c.musicBrainz();
+    });
+    const LookupResult result = LookUp();
+    EXPECT_TRUE(result.found.empty());
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].fault, c.fault);
+    EXPECT_EQ(result.failures[0].source, Source::MusicBrainz);
+    EXPECT_EQ(NothingFoundMessage(result), c.message);
+  }
+  // A failing CDDB server does not hide what MusicBrainz found.
+  server.SetHandler([](const HttpRequest& request) {
+    return IsCddb(request) ? Recorded("garbage.txt") : Recorded("musicbrainz-discid-one.json");
+  });
+  const LookupResult result = LookUp();
+  EXPECT_EQ(result.found.size(), 1u);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].source, Source::Cddb);
+}
+
+TEST_F(LookupServiceTest, ASlowDownIsWaitedForAsAskedAndRetriedOnce) {
+  int musicBrainzRequests = 0;
+  server.SetHandler([&musicBrainzRequests](const HttpRequest& request) {
+    if (IsCddb(request)) return Recorded("cddb-query-none.txt");
+    if (++musicBrainzRequests == 1)
+      return HttpAnswer{503, "", "text/plain", {{"Retry-After", "1"}}, 0, false};
+    return Recorded("musicbrainz-discid-one.json");
+  });
+  const LookupResult result = LookUp();
+  EXPECT_EQ(result.found.size(), 1u);
+  EXPECT_TRUE(result.failures.empty());
+  std::vector<qint64> times;
+  for (const HttpRequest& request : server.Requests()) {
+    if (!IsCddb(request)) times.push_back(request.receivedMs);
+  }
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_GE(times[1] - times[0], 950);
+}
+
+TEST_F(LookupServiceTest, MusicBrainzIsAskedAtMostOnceInItsSpacing) {
+  options.musicBrainzSpacingMs = 700;
+  LookUp();
+  LookUp();
+  std::vector<qint64> times;
+  for (const HttpRequest& request : server.Requests()) {
+    if (!IsCddb(request)) times.push_back(request.receivedMs);
+  }
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_GE(times[1] - times[0], 650);
+}
+
+TEST_F(LookupServiceTest, AnAbandonedLookupNeverAnswers) {
+  server.SetHandler([](const HttpRequest& request) {
+    HttpAnswer answer =
+        IsCddb(request) ? Recorded("cddb-query-exact.txt") : Recorded("musicbrainz-discid.json");
+    answer.delayMs = 300;
+    return answer;
+  });
+  std::unique_ptr<DiscLookup> lookup = NewLookup();
+  ASSERT_TRUE(lookup);
+  int answers = 0;
+  lookup->Start(test::RecordedDiscToc(), [&answers](const LookupResult&) { ++answers; });
+  lookup->Abandon();
+  EXPECT_FALSE(lookup->Running());
+  // A lookup started again answers for itself only; one whose owner is gone answers no one.
+  std::optional<LookupResult> second;
+  lookup->Start(test::RecordedDiscToc(), [&second](const LookupResult& r) { second = r; });
+  std::unique_ptr<DiscLookup> dropped = NewLookup();
+  dropped->Start(test::RecordedDiscToc(), [&answers](const LookupResult&) { ++answers; });
+  dropped.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&second] { return second.has_value(); }, 15000));
+  QTest::qWait(800);
+  EXPECT_EQ(answers, 0);
+  EXPECT_FALSE(second->found.empty());
+}
+
+TEST_F(LookupServiceTest, ARefusedConnectionIsNamed) {
+  options.cddbUrl = QStringLiteral("http://127.0.0.1:1/cddb.cgi");
+  options.musicBrainzUrl = QStringLiteral("http://127.0.0.1:1");
+  const LookupResult result = LookUp();
+  ASSERT_EQ(result.failures.size(), 2u);
+  EXPECT_EQ(result.failures[0].fault, LookupFault::Connection);
+  EXPECT_EQ(result.failures[1].fault, LookupFault::Connection);
+}
+
+}  // namespace
+}  // namespace sorvo::lookup
