@@ -12,6 +12,7 @@
 #include "disc/cditems.h"
 #include "disc/timetext.h"
 #include "help/help.h"
+#include "lookup/disclookup.h"
 #include "platform/application.h"
 #include "ui/discinfocharset.h"
 
@@ -49,6 +50,8 @@ TDiscInfoF::TDiscInfoF(disc::TCD& cd, QWidget* parent) : QDialog(parent), cd_(&c
   FormCreate();
 }
 
+TDiscInfoF::~TDiscInfoF() = default;
+
 void TDiscInfoF::BuildControls() {
   setWindowTitle(QStringLiteral("Описание диска"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -67,8 +70,9 @@ void TDiscInfoF::BuildControls() {
   YearED->setMaxLength(4);
   AddLabel(GroupBox1, QStringLiteral("Комментарий"), {10, 74, 80, 16});
   DiscCommentED = AddEdit(GroupBox1, {92, 72, 281, 21});
-  CDInfoTXT = AddLabel(GroupBox1, QString(), {10, 97, 280, 28});
+  CDInfoTXT = AddLabel(GroupBox1, QString(), {10, 97, 196, 28});
   CDInfoTXT->setWordWrap(true);
+  LookupBTN = AddButton(GroupBox1, QStringLiteral("Найти в сети"), {210, 99, 84, 23});
   Button1 = AddButton(GroupBox1, QStringLiteral("Сброс"), {298, 99, 75, 23});
 
   GroupBox3 = new QGroupBox(QStringLiteral("Композиции"), this);
@@ -96,9 +100,9 @@ void TDiscInfoF::BuildControls() {
 
   // Enter walks through the edit boxes: the disc's boxes, then the track list and the track's
   // two boxes. The reset buttons come after them, so that Enter never lands on one.
-  QWidget* order[] = {ArtistED,    AlbumED,       YearED,  DiscCommentED, TrackListLB,
-                      SongTitleED, SongCommentED, Button1, Button2,       BitBtn3,
-                      BitBtn4,     BitBtn1,       BitBtn2};
+  QWidget* order[] = {ArtistED,    AlbumED,       YearED,    DiscCommentED, TrackListLB,
+                      SongTitleED, SongCommentED, LookupBTN, Button1,       Button2,
+                      BitBtn3,     BitBtn4,       BitBtn1,   BitBtn2};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   for (QLineEdit* box : {ArtistED, AlbumED, YearED, DiscCommentED, SongTitleED, SongCommentED}) {
     box->installEventFilter(this);
@@ -112,6 +116,7 @@ void TDiscInfoF::BuildControls() {
   connect(SongCommentED, &QLineEdit::textChanged, this, [this] { SongCommentEDChange(); });
   connect(TrackListLB, &QListWidget::currentRowChanged, this, [this] { TrackListLBClick(); });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(LookupBTN, &QPushButton::clicked, this, [this] { LookupBTNClick(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { Button5Click(); });
   connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
@@ -120,6 +125,7 @@ void TDiscInfoF::BuildControls() {
 }
 
 void TDiscInfoF::Detach() {
+  AbandonLookup();
   cd_ = nullptr;
 }
 
@@ -175,6 +181,7 @@ void TDiscInfoF::TrackListLBClick() {
   const QString title = track.Title();
   const QString comment = track.Comment();
   SongTitleED->setText(title);
+  MarkFitted(SongTitleED, fittedTitles_.contains(i));
   SongCommentED->setText(comment);
   SongTitleED->setCursorPosition(0);
   SongCommentED->setCursorPosition(0);

@@ -4,6 +4,8 @@
 // model as it is typed; the caller writes the catalogue file when the dialog is confirmed.
 #include <QDialog>
 #include <functional>
+#include <memory>
+#include <set>
 
 class QGroupBox;
 class QLabel;
@@ -14,6 +16,11 @@ class QPushButton;
 namespace sorvo::disc {
 class TCD;
 }
+namespace sorvo::lookup {
+class DiscLookup;
+struct FoundDescription;
+struct LookupResult;
+}  // namespace sorvo::lookup
 
 namespace sorvo::ui {
 
@@ -23,6 +30,7 @@ class TDiscInfoF : public QDialog {
  public:
   // Fills the dialog from the model, which must outlive the dialog or be let go by Detach.
   TDiscInfoF(disc::TCD& cd, QWidget* parent = nullptr);
+  ~TDiscInfoF() override;
 
   // Run when OK is pressed, before the dialog closes: an error it throws is shown and the dialog
   // stays open with every edit in place.
@@ -45,6 +53,7 @@ class TDiscInfoF : public QDialog {
   QLineEdit* DiscCommentED = nullptr;
   QLabel* CDInfoTXT = nullptr;
   QPushButton* Button1 = nullptr;
+  QPushButton* LookupBTN = nullptr;  // "Найти в сети"
   // Group "Композиции".
   QGroupBox* GroupBox3 = nullptr;
   QListWidget* TrackListLB = nullptr;
@@ -71,9 +80,20 @@ class TDiscInfoF : public QDialog {
   void Button5Click();
   void BitBtn4Click();
   void BitBtn1Click();
+  // Looks the disc up in the online services; the dialog stays usable meanwhile.
+  void LookupBTNClick();
+  // Fills the boxes with a found description as if typed; comments stay as they are.
+  void ApplyFound(const lookup::FoundDescription& found);
+  // Whether a lookup started from the dialog is running.
+  bool LookingUp() const;
+
+  // The tip of a box whose fetched text had characters the catalogue cannot hold.
+  static const QString kFittedTip;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing abandons a running lookup: a late answer changes nothing.
+  void done(int result) override;
 
  private:
   void BuildControls();
@@ -82,7 +102,14 @@ class TDiscInfoF : public QDialog {
   // The selected row as an index of the model's tracks, or -1.
   int SelectedTrack() const;
 
+  void LookupDone(const lookup::LookupResult& result);
+  void AbandonLookup();
+  // Shows the text, or takes the tip away, on a box that a found description filled.
+  void MarkFitted(QLineEdit* box, bool fitted);
+
   disc::TCD* cd_;
+  std::unique_ptr<lookup::DiscLookup> lookup_;
+  std::set<int> fittedTitles_;  // tracks whose fetched title was fitted into the code page
 };
 
 }  // namespace sorvo::ui

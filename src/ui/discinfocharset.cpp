@@ -29,6 +29,27 @@ bool HoldsInCp1251(char32_t codePoint) {
   return Cp1251CodePoints().contains(codePoint);
 }
 
+QString FitCp1251(const QString& text) {
+  QString fitted;
+  for (const char32_t point : text.toUcs4()) {
+    if (HoldsInCp1251(point)) {
+      fitted += QString::fromUcs4(&point, 1);
+      continue;
+    }
+    // The compatibility decomposition without its combining marks: the plain letters.
+    QString plain;
+    bool fits = true;
+    for (const char32_t part :
+         QString::fromUcs4(&point, 1).normalized(QString::NormalizationForm_KD).toUcs4()) {
+      if (QChar::category(part) == QChar::Mark_NonSpacing) continue;
+      if (!HoldsInCp1251(part)) fits = false;
+      plain += QString::fromUcs4(&part, 1);
+    }
+    fitted += fits && !plain.isEmpty() ? plain : QStringLiteral("?");
+  }
+  return fitted;
+}
+
 QString KeepCp1251(const QString& text) {
   int pos = 0;
   QString kept = text;

@@ -13,6 +13,11 @@ bool HoldsInCp1251(char32_t codePoint);
 // The text without the characters that Windows-1251 cannot hold.
 QString KeepCp1251(const QString& text);
 
+// Fetched text as the catalogue can hold it: a letter with marks that Windows-1251 lacks becomes
+// its plain letter ("é" gives "e"), as the system's best fit for the code page does, and what has
+// no such form becomes "?".
+QString FitCp1251(const QString& text);
+
 class TCp1251Validator : public QValidator {
   Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "lookup/lookuptoc.h"
+#include "support/httpserver.h"
 
 namespace sorvo::test {
 
@@ -14,6 +15,17 @@ inline QByteArray RecordedAnswer(const QString& name) {
   QFile file(QStringLiteral(SORVO_LOOKUP_ANSWERS "/") + name);
   if (!file.open(QIODevice::ReadOnly)) return QByteArrayLiteral("<missing recorded answer>");
   return file.readAll();
+}
+
+// The local server's answer with a recorded answer as its body.
+inline HttpAnswer RecordedHttpAnswer(const char* name, int status = 200) {
+  return {status, RecordedAnswer(QString::fromLatin1(name)), "text/plain; charset=utf-8", {}, 0,
+          false};
+}
+
+// Whether a request to the local server asks its CDDB part (the other is MusicBrainz).
+inline bool IsCddbRequest(const HttpRequest& request) {
+  return request.url.path() == QStringLiteral("/cddb.cgi");
 }
 
 inline lookup::LookupToc RecordedDiscToc() {

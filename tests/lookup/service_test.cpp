@@ -14,11 +14,9 @@ namespace {
 
 using test::HttpAnswer;
 using test::HttpRequest;
+using test::IsCddbRequest;
 using test::RecordedAnswer;
-
-bool IsCddb(const HttpRequest& request) {
-  return request.url.path() == QStringLiteral("/cddb.cgi");
-}
+using test::RecordedHttpAnswer;
 
 // The CDDB command of a request, with its words apart: "cddb query 370fce16 22 ...".
 QString CddbCommand(const HttpRequest& request) {
@@ -27,19 +25,16 @@ QString CddbCommand(const HttpRequest& request) {
   return query.mid(start, query.indexOf(u'&', start) - start).replace(u'+', u' ');
 }
 
-HttpAnswer Recorded(const char* name, int status = 200) {
-  return {status, RecordedAnswer(QString::fromLatin1(name)), "text/plain; charset=utf-8", {}, 0,
-          false};
-}
-
 // Both services know the disc: CDDB lists two entries (one of another disc), MusicBrainz two
 // releases.
 HttpAnswer KnownDisc(const HttpRequest& request) {
-  if (!IsCddb(request)) return Recorded("musicbrainz-discid.json");
+  if (!IsCddbRequest(request)) return RecordedHttpAnswer("musicbrainz-discid.json");
   const QString command = CddbCommand(request);
-  if (command.startsWith(QStringLiteral("cddb query"))) return Recorded("cddb-query-inexact.txt");
-  if (command == QStringLiteral("cddb read rock 370fce16")) return Recorded("cddb-read.txt");
-  return Recorded("cddb-read-otherdisc.txt");
+  if (command.startsWith(QStringLiteral("cddb query")))
+    return RecordedHttpAnswer("cddb-query-inexact.txt");
+  if (command == QStringLiteral("cddb read rock 370fce16"))
+    return RecordedHttpAnswer("cddb-read.txt");
+  return RecordedHttpAnswer("cddb-read-otherdisc.txt");
 }
 
 class LookupServiceTest : public ::testing::Test {
@@ -92,7 +87,7 @@ TEST_F(LookupServiceTest, BothServicesAreAskedAsTheirRulesSayAndEveryMatchIsFoun
   for (const HttpRequest& request : server.Requests()) {
     EXPECT_TRUE(request.userAgent.startsWith("SorvoCDPlayer/1.0 ( "))
         << request.userAgent.toStdString();
-    if (IsCddb(request)) {
+    if (IsCddbRequest(request)) {
       cddbCommands.push_back(CddbCommand(request));
       const QString query = request.url.query(QUrl::FullyDecoded);
       EXPECT_TRUE(
@@ -114,8 +109,8 @@ TEST_F(LookupServiceTest, BothServicesAreAskedAsTheirRulesSayAndEveryMatchIsFoun
 
 TEST_F(LookupServiceTest, AnUnknownDiscIsNoFailure) {
   server.SetHandler([](const HttpRequest& request) {
-    return IsCddb(request) ? Recorded("cddb-query-none.txt")
-                           : Recorded("musicbrainz-notfound.json", 404);
+    return IsCddbRequest(request) ? RecordedHttpAnswer("cddb-query-none.txt")
+                                  : RecordedHttpAnswer("musicbrainz-notfound.json", 404);
   });
   const LookupResult result = LookUp();
   EXPECT_TRUE(result.found.empty());
@@ -132,11 +127,11 @@ TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnsw
   };
   const QByteArray huge(5 * 1024 * 1024, ' ');
   const Case cases[] = {
-      {"garbage", [] { return Recorded("garbage.txt"); }, LookupFault::Malformed,
+      {"garbage", [] { return RecordedHttpAnswer("garbage.txt"); }, LookupFault::Malformed,
        QStringLiteral("Служба MusicBrainz прислала непонятный ответ.")},
       {"slow",
        [] {
-         HttpAnswer a = Recorded("musicbrainz-discid.json");
+         HttpAnswer a = RecordedHttpAnswer("musicbrainz-discid.json");
          a.delayMs = 4000;
          return a;
        },
@@ -154,7 +149,7 @@ TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnsw
        },
        LookupFault::Connection,
        QStringLiteral("Нет связи со службой MusicBrainz: проверьте подключение к сети.")},
-      {"error", [] { return Recorded("garbage.txt", 500); }, LookupFault::Http,
+      {"error", [] { return RecordedHttpAnswer("garbage.txt", 500); }, LookupFault::Http,
        QStringLiteral("Служба MusicBrainz ответила ошибкой HTTP 500.")},
       {"busy",
        [] {
@@ -162,13 +157,14 @@ TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnsw
        },
        LookupFault::SlowDown,
        QStringLiteral("Служба MusicBrainz перегружена: повторите поиск позже.")},
-      {"other disc", [] { return Recorded("musicbrainz-otherdisc.json"); }, LookupFault::OtherDisc,
+      {"other disc", [] { return RecordedHttpAnswer("musicbrainz-otherdisc.json"); },
+       LookupFault::OtherDisc,
        QStringLiteral("Служба MusicBrainz прислала описание другого диска.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     server.SetHandler([&c](const HttpRequest& request) {
-      return IsCddb(request) ? Recorded("cddb-query-none.txt") : c.musicBrainz();
+      return IsCddbRequest(request) ? RecordedHttpAnswer("cddb-query-none.txt") : c.musicBrainz();
     });
     const LookupResult result = LookUp();
     EXPECT_TRUE(result.found.empty());
@@ -179,7 +175,8 @@ TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnsw
   }
   // A failing CDDB server does not hide what MusicBrainz found.
   server.SetHandler([](const HttpRequest& request) {
-    return IsCddb(request) ? Recorded("garbage.txt") : Recorded("musicbrainz-discid-one.json");
+    return IsCddbRequest(request) ? RecordedHttpAnswer("garbage.txt")
+                                  : RecordedHttpAnswer("musicbrainz-discid-one.json");
   });
   const LookupResult result = LookUp();
   EXPECT_EQ(result.found.size(), 1u);
@@ -190,17 +187,17 @@ TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnsw
 TEST_F(LookupServiceTest, ASlowDownIsWaitedForAsAskedAndRetriedOnce) {
   int musicBrainzRequests = 0;
   server.SetHandler([&musicBrainzRequests](const HttpRequest& request) {
-    if (IsCddb(request)) return Recorded("cddb-query-none.txt");
+    if (IsCddbRequest(request)) return RecordedHttpAnswer("cddb-query-none.txt");
     if (++musicBrainzRequests == 1)
       return HttpAnswer{503, "", "text/plain", {{"Retry-After", "1"}}, 0, false};
-    return Recorded("musicbrainz-discid-one.json");
+    return RecordedHttpAnswer("musicbrainz-discid-one.json");
   });
   const LookupResult result = LookUp();
   EXPECT_EQ(result.found.size(), 1u);
   EXPECT_TRUE(result.failures.empty());
   std::vector<qint64> times;
   for (const HttpRequest& request : server.Requests()) {
-    if (!IsCddb(request)) times.push_back(request.receivedMs);
+    if (!IsCddbRequest(request)) times.push_back(request.receivedMs);
   }
   ASSERT_EQ(times.size(), 2u);
   EXPECT_GE(times[1] - times[0], 950);
@@ -212,7 +209,7 @@ TEST_F(LookupServiceTest, MusicBrainzIsAskedAtMostOnceInItsSpacing) {
   LookUp();
   std::vector<qint64> times;
   for (const HttpRequest& request : server.Requests()) {
-    if (!IsCddb(request)) times.push_back(request.receivedMs);
+    if (!IsCddbRequest(request)) times.push_back(request.receivedMs);
   }
   ASSERT_EQ(times.size(), 2u);
   EXPECT_GE(times[1] - times[0], 650);
@@ -220,8 +217,8 @@ TEST_F(LookupServiceTest, MusicBrainzIsAskedAtMostOnceInItsSpacing) {
 
 TEST_F(LookupServiceTest, AnAbandonedLookupNeverAnswers) {
   server.SetHandler([](const HttpRequest& request) {
-    HttpAnswer answer =
-        IsCddb(request) ? Recorded("cddb-query-exact.txt") : Recorded("musicbrainz-discid.json");
+    HttpAnswer answer = IsCddbRequest(request) ? RecordedHttpAnswer("cddb-query-exact.txt")
+                                               : RecordedHttpAnswer("musicbrainz-discid.json");
     answer.delayMs = 300;
     return answer;
   });

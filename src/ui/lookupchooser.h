@@ -1,0 +1,26 @@
+#pragma once
+// The small chooser of the descriptions a lookup found: one row each, "Исполнитель — Альбом
+// (год), N композиций, источник".
+#include <QString>
+#include <vector>
+
+#include "lookup/disclookup.h"
+
+class QWidget;
+
+namespace sorvo::disc {
+class TCD;
+}
+
+namespace sorvo::ui {
+
+// The row of one description.
+QString FoundDescriptionText(const lookup::FoundDescription& found);
+
+// The index of the chosen description; -1 when the user cancels.
+int ChooseFoundDescription(QWidget* parent, const std::vector<lookup::FoundDescription>& found);
+
+// The table of contents of the disc in the model, as the services are asked with it.
+lookup::LookupToc TocOf(const disc::TCD& cd);
+
+}  // namespace sorvo::ui

@@ -1,0 +1,210 @@
+// "Найти в сети" of the disc information dialog, through the player's own command and the real
+// event loop, against a local server that answers as the two services do.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "lookup/disclookup.h"
+#include "lookup/recordedanswers.h"
+#include "modaldialog.h"
+#include "platform/codepage.h"
+#include "support/httpserver.h"
+#include "support/testfiles.h"
+#include "transportfixture.h"
+#include "ui/discinfo.h"
+
+using namespace sorvo;
+
+namespace {
+
+using test::HttpAnswer;
+using test::HttpRequest;
+using test::IsCddbRequest;
+using test::RecordedHttpAnswer;
+using ui::TDiscInfoF;
+
+// CDDB knows the disc once; MusicBrainz knows it in two releases.
+HttpAnswer KnownDisc(const HttpRequest& request) {
+  if (!IsCddbRequest(request)) return RecordedHttpAnswer("musicbrainz-discid.json");
+  return request.url.query().contains(QStringLiteral("query"))
+             ? RecordedHttpAnswer("cddb-query-exact.txt")
+             : RecordedHttpAnswer("cddb-read.txt");
+}
+
+// The disc of the recorded answers, as a virtual drive holds it.
+drives::VirtualDisc RecordedDisc() {
+  const lookup::LookupToc toc = test::RecordedDiscToc();
+  const auto ms = [](std::int32_t sector) {
+    return static_cast<std::uint32_t>(sector * 1000 / 75);
+  };
+  std::vector<std::uint32_t> lengths;
+  for (std::size_t i = 0; i < toc.trackStarts.size(); ++i) {
+    const std::int32_t end = i + 1 < toc.trackStarts.size() ? toc.trackStarts[i + 1] : toc.leadOut;
+    lengths.push_back(ms(end) - ms(toc.trackStarts[i]));
+  }
+  return drives::VirtualDisc::Audio(lengths);
+}
+
+class DiscInfoLookupTest : public test::TransportFixture {
+ protected:
+  void SetUp() override {
+    TransportFixture::SetUp();
+    ASSERT_TRUE(server.Listening());
+    lookup::SetLookupModuleFolder(QStringLiteral(SORVO_LOOKUP_MODULE_FOLDER));
+    qputenv("SORVOCDPLAYER_CDDB_URL", (server.Url() + QStringLiteral("/cddb.cgi")).toUtf8());
+    qputenv("SORVOCDPLAYER_MUSICBRAINZ_URL", server.Url().toUtf8());
+    drive = AddDrive('D', RecordedDisc());
+    Start();
+    ASSERT_TRUE(player->CD);
+  }
+  void TearDown() override {
+    qunsetenv("SORVOCDPLAYER_CDDB_URL");
+    qunsetenv("SORVOCDPLAYER_MUSICBRAINZ_URL");
+    TransportFixture::TearDown();
+  }
+
+  // Opens the dialog, presses the button, waits for the lookup's end and runs `then` in the
+  // dialog, which is closed with `close` afterwards.
+  void LookUpInDialog(const std::function<void(TDiscInfoF&)>& then, bool confirm) {
+    modal.Answer<TDiscInfoF>([&](TDiscInfoF& dialog) {
+      dialog.LookupBTN->click();
+      EXPECT_TRUE(dialog.LookingUp());
+      EXPECT_EQ(dialog.LookupBTN->text(), QStringLiteral("Поиск…"));
+      EXPECT_TRUE(dialog.ArtistED->isEnabled());  // the dialog stays usable
+      EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.LookingUp(); }, 15000));
+      then(dialog);
+      if (confirm) {
+        dialog.BitBtn1->click();
+      } else {
+        dialog.reject();
+      }
+    });
+    player->DiscPropMI->trigger();
+  }
+
+  // Answers the chooser when it opens: the row to take, or -1 to cancel. Its rows are kept in
+  // chooserRows.
+  void AnswerChooser(int row) {
+    auto rows = std::make_shared<QStringList>();
+    auto* timer = new QTimer(player.get());
+    QObject::connect(timer, &QTimer::timeout, [timer, row, rows] {
+      auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (chooser == nullptr || qobject_cast<TDiscInfoF*>(chooser) != nullptr) return;
+      timer->stop();
+      auto* list = chooser->findChild<QListWidget*>();
+      for (int i = 0; list && i < list->count(); ++i) *rows << list->item(i)->text();
+      if (row < 0 || list == nullptr) {
+        chooser->reject();
+      } else {
+        list->setCurrentRow(row);
+        chooser->accept();
+      }
+    });
+    timer->start(20);
+    chooserRows = rows;
+  }
+
+  test::HttpServer server{KnownDisc};
+  test::ModalAnswers modal;
+  std::shared_ptr<QStringList> chooserRows;
+};
+
+TEST_F(DiscInfoLookupTest, SeveralMatchesAreListedAndTheChosenOneFillsTheEditsAsIfTyped) {
+  AnswerChooser(0);
+  LookUpInDialog(
+      [](TDiscInfoF& dialog) {
+        EXPECT_EQ(dialog.ArtistED->text(), QStringLiteral("Nordic Artist"));
+        EXPECT_EQ(dialog.AlbumED->text(), QStringLiteral("Winter Songs"));
+        EXPECT_EQ(dialog.YearED->text(), QStringLiteral("1999"));
+        EXPECT_TRUE(dialog.ArtistED->toolTip().isEmpty());
+        dialog.TrackListLB->setCurrentRow(1);
+        EXPECT_EQ(dialog.SongTitleED->text(), QStringLiteral("Cafe del Mar"));  // best fit
+        EXPECT_EQ(dialog.SongTitleED->toolTip(), TDiscInfoF::kFittedTip);
+        dialog.TrackListLB->setCurrentRow(2);
+        EXPECT_EQ(dialog.SongTitleED->text(), QStringLiteral("Зимний вечер"));
+        EXPECT_TRUE(dialog.SongTitleED->toolTip().isEmpty());
+        dialog.TrackListLB->setCurrentRow(3);
+        EXPECT_EQ(dialog.SongTitleED->text(), QStringLiteral("Tokyo ??"));  // no fit at all
+      },
+      true);
+  ASSERT_TRUE(chooserRows);
+  ASSERT_EQ(chooserRows->size(), 3);
+  EXPECT_EQ((*chooserRows)[0],
+            QStringLiteral("Nordic Artist — Winter Songs (1999), 22 композиции, CDDB"));
+  EXPECT_EQ(
+      (*chooserRows)[2],
+      QStringLiteral("Nordic Artist — Winter Songs (Deluxe) (2004), 22 композиции, MusicBrainz"));
+  // The confirmed description is in the catalogue file, in Windows-1251.
+  const std::string file = test::ReadFileBytes(catalogue.file(player->CD->Ident));
+  EXPECT_NE(file.find(platform::Utf8ToCp1251("Title=Зимний вечер")), std::string::npos) << file;
+  EXPECT_NE(file.find("Title=Cafe del Mar"), std::string::npos);
+  EXPECT_EQ(player->CD->Tracks.Items(3).Title(), QStringLiteral("Tokyo ??"));
+}
+
+TEST_F(DiscInfoLookupTest, CancelInTheChooserChangesNothing) {
+  AnswerChooser(-1);
+  LookUpInDialog(
+      [](TDiscInfoF& dialog) {
+        EXPECT_EQ(dialog.ArtistED->text(), QStringLiteral("Неизвестный исполнитель"));
+        EXPECT_TRUE(dialog.TrackListLB->item(1)->text().endsWith(QStringLiteral("Дорожка №2")));
+      },
+      false);
+  EXPECT_EQ(player->CD->Artist(), QStringLiteral("Неизвестный исполнитель"));
+}
+
+TEST_F(DiscInfoLookupTest, NothingFoundOrAFailureIsOneLineAndTheEditsStay) {
+  struct Case {
+    std::function<HttpAnswer(const HttpRequest&)> handler;
+    QString message;
+  };
+  const Case cases[] = {
+      {[](const HttpRequest& r) {
+         return IsCddbRequest(r) ? RecordedHttpAnswer("cddb-query-none.txt")
+                                 : RecordedHttpAnswer("musicbrainz-notfound.json", 404);
+       },
+       QStringLiteral("Описание диска в сети не найдено.")},
+      {[](const HttpRequest& r) {
+         return IsCddbRequest(r) ? RecordedHttpAnswer("cddb-query-none.txt")
+                                 : RecordedHttpAnswer("garbage.txt", 500);
+       },
+       QStringLiteral("Служба MusicBrainz ответила ошибкой HTTP 500.")},
+  };
+  // Typed by the user before the lookups.
+  player->CD->SetArtist(QStringLiteral("Typed"));
+  for (const Case& c : cases) {
+    server.SetHandler(c.handler);
+    LookUpInDialog(
+        [&c](TDiscInfoF& dialog) {
+          EXPECT_EQ(dialog.CDInfoTXT->text(), c.message);
+          EXPECT_EQ(dialog.ArtistED->text(), QStringLiteral("Typed"));
+        },
+        false);
+  }
+}
+
+TEST_F(DiscInfoLookupTest, ClosingTheDialogAbandonsTheLookupAndALateAnswerChangesNothing) {
+  server.SetHandler([](const HttpRequest& request) {
+    HttpAnswer answer = KnownDisc(request);
+    answer.delayMs = 500;
+    return answer;
+  });
+  modal.Answer<TDiscInfoF>([](TDiscInfoF& dialog) {
+    dialog.LookupBTN->click();
+    EXPECT_TRUE(dialog.LookingUp());
+    dialog.reject();
+    EXPECT_FALSE(dialog.LookingUp());
+  });
+  player->DiscPropMI->trigger();
+  QTest::qWait(1500);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(player->CD->Artist(), QStringLiteral("Неизвестный исполнитель"));
+  EXPECT_EQ(player->CD->Tracks.Items(0).Title(), QStringLiteral("Дорожка №1"));
+}
+
+}  // namespace
