@@ -166,7 +166,7 @@ TEST_F(MciTest, AContinuationGoesOnAtItsPointUntilPauseStopOrSeekDropsIt) {
 }
 
 TEST_F(MciTest, DoorAndMediumAndDataTracks) {
-  drive->InsertDisc(VirtualDisc{{{1000, false}, {2000, true}}, std::nullopt, std::nullopt});
+  drive->InsertDisc(VirtualDisc{{{1000, false}, {2000, true}}, std::nullopt, std::nullopt, {}});
   ASSERT_EQ(0u, Open("D:"));
   EXPECT_EQ(MCI_CDA_TRACK_OTHER, Status(MCI_CDA_STATUS_TYPE_TRACK, 1));
   ASSERT_EQ(0u, mciSendCommand(id, MCI_SET, MCI_SET_DOOR_OPEN | MCI_WAIT));

@@ -214,7 +214,7 @@ TEST_F(DiscChangesTest, TrackNumbersWithoutAPositionLeaveOnlyTheSwitch) {
 TEST_F(DiscChangesTest, MessagesForADriveWithoutAudioDiscOnlySwitch) {
   AddDrive('D', {180000, 200000});
   auto e = AddDrive('E', std::nullopt);
-  auto f = AddDrive('F', VirtualDisc{{{300000, false}}, std::nullopt, std::nullopt});
+  auto f = AddDrive('F', VirtualDisc{{{300000, false}}, std::nullopt, std::nullopt, {}});
   StartPlayer();
   for (const char16_t letter : {u'E', u'F'}) {
     Post(player::UM_SetTrack, 1, SetTrackParam(letter, 1));
@@ -374,7 +374,7 @@ TEST_F(DiscChangesTest, TheCheckBeforeAnyDeviceDoesNothing) {
 }
 
 TEST_F(DiscChangesTest, ADataDiscWithTheCheckOnIsOpenedAtEveryTick) {
-  auto d = AddDrive('D', VirtualDisc{{{300000, false}}, std::nullopt, std::nullopt});
+  auto d = AddDrive('D', VirtualDisc{{{300000, false}}, std::nullopt, std::nullopt, {}});
   StartPlayer();
   ASSERT_TRUE(player->NoDisc);
   d->ClearLog();

@@ -81,7 +81,7 @@ TEST_F(StartupTest, OpenTrayOrDataDiscGiveTheNoDiscStateWithoutMessage) {
     SCOPED_TRACE(dataDisc ? "data disc" : "open tray");
     DriveTable::Instance().Clear();
     auto drive = dataDisc
-                     ? AddDrive('D', VirtualDisc{{{300000, false}}, std::nullopt, std::nullopt})
+                     ? AddDrive('D', VirtualDisc{{{300000, false}}, std::nullopt, std::nullopt, {}})
                      : AddDrive('D', {180000});
     if (!dataDisc) drive->SetDoorOpen(true);
     messages.clear();
