@@ -53,6 +53,9 @@ bool IsFirstInstance(const QStringList& arguments);
 // and the arguments to start it with, or an empty path; lookedFor names every program tried.
 QString FindMixer(QStringList& lookedFor, QStringList& arguments);
 
+// The encodings of the now-playing line, in the order of the preferences' "Кодировка" group.
+enum class NpEncoding { Oem, Windows, Utf8 };
+
 // The application title while no disc is shown.
 inline const QString kApplicationTitle = QStringLiteral("Sorvo CD-Player");
 
@@ -89,6 +92,8 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   bool UseNp = false;
   QString NpFileName;
   bool UseOemCodepage = false;
+  // The line in UTF-8 instead of Windows-1251; counts only while UseOemCodepage is off.
+  bool NpInUtf8 = false;
   bool ReplaceRussianH = false;
   bool DeleteNpOnExit = false;
   bool IncludeLengthInNp = false;
@@ -238,6 +243,14 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
 
   // ---- Now-playing file.
   void WriteNowPlaying(bool atExit);
+  // The encoding that UseOemCodepage and NpInUtf8 choose together.
+  NpEncoding NowPlayingEncoding() const {
+    return UseOemCodepage ? NpEncoding::Oem : NpInUtf8 ? NpEncoding::Utf8 : NpEncoding::Windows;
+  }
+  void SetNowPlayingEncoding(NpEncoding encoding) {
+    UseOemCodepage = encoding == NpEncoding::Oem;
+    NpInUtf8 = encoding == NpEncoding::Utf8;
+  }
 
   // ---- Main window handlers.
   void SliderStartTracking();

@@ -1,6 +1,4 @@
 // The now-playing file: one line that tells other programs what the player is doing.
-#include <algorithm>
-
 #include "disc/timetext.h"
 #include "platform/application.h"
 #include "platform/atomicfile.h"
@@ -11,9 +9,9 @@ namespace sorvo::player {
 
 namespace {
 
-// The Cyrillic capital letter EN in Windows-1251, and the Latin H that may stand for it.
-constexpr char kCyrillicEn = static_cast<char>(0xCD);
-constexpr char kLatinH = 'H';
+// The Cyrillic capital letter EN, and the Latin H that may stand for it.
+constexpr char16_t kCyrillicEn = u'\u041D';
+constexpr char16_t kLatinH = u'H';
 
 // "%1" is the title; a "%" before anything else stays and the character after it is read on its
 // own, so "%%1" gives a percent sign and the title.
@@ -50,9 +48,20 @@ void TMainF::WriteNowPlaying(bool atExit) {
         QStringLiteral(" (") + disc::MsToText(CD->Tracks.Items(trackNumber - 1).Length()) + u')';
   }
 
-  std::string bytes = platform::Utf8ToCp1251(line.toStdString());
-  if (ReplaceRussianH) std::replace(bytes.begin(), bytes.end(), kCyrillicEn, kLatinH);
-  if (UseOemCodepage) bytes = platform::OemToAnsi(bytes);
+  if (ReplaceRussianH) line.replace(QChar(kCyrillicEn), QChar(kLatinH));
+  // The OEM choice passes the Windows-1251 bytes through the OEM-to-ANSI conversion, as the
+  // file has always been written for DOS-era readers; UTF-8 is what readers here expect.
+  std::string bytes = line.toStdString();
+  switch (NowPlayingEncoding()) {
+    case NpEncoding::Oem:
+      bytes = platform::OemToAnsi(platform::Utf8ToCp1251(bytes));
+      break;
+    case NpEncoding::Windows:
+      bytes = platform::Utf8ToCp1251(bytes);
+      break;
+    case NpEncoding::Utf8:
+      break;
+  }
 
   // Written beside the file and put in its place at once, so that a reader never sees half a
   // line; in a folder the user may not write to, the file itself is rewritten in place. Never

@@ -19,6 +19,7 @@ const std::string kSettingsKey = "Software\\SorvoSoftware\\CDPlayer\\1.0";
 // REG_DWORD, a text any string kind, and a missing text reads as the empty text.
 std::optional<SettingValue> ReadValue(const platform::Registry& registry, const Setting& setting) {
   const char* name = setting.key.c_str();
+  if (setting.whenMissing && !registry.ValueExists(name)) return setting.whenMissing;
   switch (setting.kind) {
     case SettingKind::Flag:
       if (const std::optional<bool> value = registry.ReadBool(name)) return *value;

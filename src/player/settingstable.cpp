@@ -236,14 +236,25 @@ std::vector<Setting> MakeSettings() {
   rows.push_back(Field(
       "NP file name", &TMainF::NpFileName, std::optional(QStringLiteral("np.txt")),
       +[](F f) { return f.NpPrefFrm->FNameED; }));
-  Setting oem = Field("Use OEM codepage", &TMainF::UseOemCodepage, std::optional(true));
+  // The encoding is one choice kept in two values. "Use OEM codepage" keeps its old meaning, so
+  // that a store from before UTF-8 keeps its choice and an older player reading a newer store
+  // finds a choice it knows: UTF-8 is stored as "Windows", the other Cyrillic encoding it can
+  // write. The added value counts only while "Use OEM codepage" is off, so OEM chosen in an older
+  // player wins over a UTF-8 it does not know of. A new store starts with UTF-8.
+  Setting oem = Field("Use OEM codepage", &TMainF::UseOemCodepage, std::optional(false));
   oem.toDialog = [](const TMainF& p, ui::TPrefF& f) {
-    f.NpPrefFrm->CodePageRG->SetItemIndex(p.UseOemCodepage ? 0 : 1);
+    f.NpPrefFrm->CodePageRG->SetItemIndex(static_cast<int>(p.NowPlayingEncoding()));
   };
   oem.fromDialog = [](TMainF& p, const ui::TPrefF& f) {
-    p.UseOemCodepage = f.NpPrefFrm->CodePageRG->ItemIndex() == 0;
+    p.SetNowPlayingEncoding(static_cast<NpEncoding>(f.NpPrefFrm->CodePageRG->ItemIndex()));
   };
   rows.push_back(std::move(oem));
+  Setting utf8 = Field("Use UTF-8 in np", &TMainF::NpInUtf8, std::optional(true));
+  utf8.whenMissing = false;
+  utf8.stored = [](const TMainF& p) {
+    return SettingValue{p.NowPlayingEncoding() == NpEncoding::Utf8};
+  };
+  rows.push_back(std::move(utf8));
   rows.push_back(Field(
       "Replace russian H", &TMainF::ReplaceRussianH, std::optional(true),
       +[](F f) { return f.NpPrefFrm->ReplaceCB; }));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,6 +31,9 @@ struct Setting {
   std::function<SettingValue(const TMainF&)> stored;
   // Gives the player the default after a failed reading; empty: the player keeps what it holds.
   std::function<void(TMainF&)> reset;
+  // A value added after the store's first form: a store written before it lacks it, and reads as
+  // this rather than failing. A value of the wrong kind still fails.
+  std::optional<SettingValue> whenMissing;
   // Read ahead of the rest: the store is read in a different order from the one it is written in.
   bool readFirst = false;
   // The dialog's control: filled from the player when the dialog opens, copied back at OK.

@@ -166,9 +166,12 @@ TNpPrefFrm::TNpPrefFrm(QWidget* parent) : QFrame(parent), ChooseFile(ChooseNpFil
   options->addWidget(new QLabel(QStringLiteral("Параметры"), this));
   options->addWidget(Separator(this), 1);
 
-  CodePageRG = Add(
-      layout, new TRadioGroup(QStringLiteral("Кодировка"),
-                              {QStringLiteral("OEM (DOS)"), QStringLiteral("Windows")}, 2, this));
+  CodePageRG = Add(layout,
+                   new TRadioGroup(QStringLiteral("Кодировка"),
+                                   {QStringLiteral("OEM (DOS)"), QStringLiteral("Windows"),
+                                    QStringLiteral("UTF-8")},
+                                   3, this),
+                   45);
   ReplaceCB =
       Add(layout, new QCheckBox(QStringLiteral("Заменять русскую Н на английскую"), this), 42);
   EraseCB = Add(layout, new QCheckBox(QStringLiteral("Удалять после выхода из программы"), this));

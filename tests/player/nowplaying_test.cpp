@@ -4,7 +4,6 @@
 
 #include <QDir>
 
-#include "platform/codepage.h"
 #include "transportfixture.h"
 
 using namespace sorvo;
@@ -24,8 +23,6 @@ class NowPlayingTest : public test::TransportFixture {
   }
 
   std::string Bytes() const { return FileBytes(npFile); }
-  // The line as the Windows code page writes it, for the tests that are not about its bytes.
-  static std::string Ansi(const char* utf8) { return Utf8ToCp1251(utf8); }
 
   test::TempDir folder;
   QString npFile = folder.file(QStringLiteral("np.txt"));
@@ -33,55 +30,60 @@ class NowPlayingTest : public test::TransportFixture {
 
 TEST_F(NowPlayingTest, TheDefaultLinesByteForByte) {
   StartWithFile();
-  ASSERT_TRUE(player->UseOemCodepage);
+  ASSERT_EQ(player::NpEncoding::Utf8, player->NowPlayingEncoding());
   ASSERT_TRUE(player->ReplaceRussianH);
   player->PlayExecute();
   EXPECT_EQ(" np: Song", Bytes()) << "no line end";
-  // "[пауза]" in Windows-1251 is [ EF E0 F3 E7 E0 ]; read as the OEM page those bytes are я р є ч
-  // р, which the ANSI page writes FF F0 BA F7 F0.
   player->PauseExecute();
-  EXPECT_EQ(" np: Song [\xFF\xF0\xBA\xF7\xF0]", Bytes());
-  player->UseOemCodepage = false;
+  EXPECT_EQ(" np: Song [\xD0\xBF\xD0\xB0\xD1\x83\xD0\xB7\xD0\xB0]", Bytes()) << "UTF-8";
   player->StopExecute();
-  EXPECT_EQ(Ansi(" np: Song [пауза]"), Bytes()) << "a stop after a pause writes the paused line";
+  EXPECT_EQ(" np: Song [пауза]", Bytes()) << "a stop after a pause writes the paused line";
   player->Paused = false;
   player->StopExecute();
-  EXPECT_EQ(Ansi(" np: Song [остановлено]"), Bytes());
+  EXPECT_EQ(" np: Song [остановлено]", Bytes());
   EXPECT_EQ(QStringList{QStringLiteral("np.txt")}, QDir(folder.path()).entryList(QDir::Files))
       << "nothing is left beside the file";
 }
 
-TEST_F(NowPlayingTest, TheCapitalEnAndTheOemConversion) {
+TEST_F(NowPlayingTest, TheCapitalEnInEachEncoding) {
   StartWithFile();
-  // "НОТА" in Windows-1251 is CD CE D2 C0; in the OEM page those are the box drawing characters
-  // ═ ╬ ╥ └, which the ANSI page has no place for: they get the system's best fit = + T L.
+  // "НОТА" is D0 9D D0 9E D0 A2 D0 90 in UTF-8 and CD CE D2 C0 in Windows-1251; read as the OEM
+  // page those are the box drawing characters ═ ╬ ╥ └, which the ANSI page has no place for:
+  // they get the system's best fit = + T L.
   player->CD->Tracks.Items(0).SetTitle(QStringLiteral("НОТА"));
+  using player::NpEncoding;
   struct Case {
     bool replaceH;
-    bool oem;
+    NpEncoding encoding;
     std::string line;
   };
   for (const Case& c : std::vector<Case>{
-           {false, false, " np: \xCD\xCE\xD2\xC0"},
-           {true, false, " np: H\xCE\xD2\xC0"},
-           {false, true, " np: =+TL"},
-           {true, true, " np: H+TL"},
+           {false, NpEncoding::Utf8, " np: \xD0\x9D\xD0\x9E\xD0\xA2\xD0\x90"},
+           {true, NpEncoding::Utf8, " np: H\xD0\x9E\xD0\xA2\xD0\x90"},
+           {false, NpEncoding::Windows, " np: \xCD\xCE\xD2\xC0"},
+           {true, NpEncoding::Windows, " np: H\xCE\xD2\xC0"},
+           {false, NpEncoding::Oem, " np: =+TL"},
+           {true, NpEncoding::Oem, " np: H+TL"},
        }) {
-    SCOPED_TRACE(testing::Message() << "H " << c.replaceH << ", OEM " << c.oem);
+    SCOPED_TRACE(testing::Message()
+                 << "H " << c.replaceH << ", encoding " << static_cast<int>(c.encoding));
     player->ReplaceRussianH = c.replaceH;
-    player->UseOemCodepage = c.oem;
+    player->SetNowPlayingEncoding(c.encoding);
     player->PlayExecute();
     EXPECT_EQ(c.line, Bytes());
   }
-  // Nearly every capital letter goes through the best fit with the default options.
+  // Nearly every capital letter goes through the best fit in the OEM choice, and so does the
+  // paused line's "[пауза]": EF E0 F3 E7 E0 read as the OEM page are я р є ч р, which the ANSI
+  // page writes FF F0 BA F7 F0.
   player->CD->Tracks.Items(0).SetTitle(QStringLiteral("АВЖЙСЯщюё№"));
   player->PlayExecute();
   EXPECT_EQ(" np: \x4C\x54\xA6\xE3\x54\x2D\x95\xA6\xAC\xA6", Bytes());
+  player->PauseExecute();
+  EXPECT_EQ(" np: \x4C\x54\xA6\xE3\x54\x2D\x95\xA6\xAC\xA6 [\xFF\xF0\xBA\xF7\xF0]", Bytes());
 }
 
 TEST_F(NowPlayingTest, TheFormatKnowsOnlyPercentOne) {
   StartWithFile();
-  player->UseOemCodepage = false;
   struct Case {
     const char* format;
     const char* line;
@@ -95,13 +97,13 @@ TEST_F(NowPlayingTest, TheFormatKnowsOnlyPercentOne) {
     SCOPED_TRACE(c.format);
     player->NpWhilePlaying = QString::fromUtf8(c.format);
     player->PlayExecute();
-    EXPECT_EQ(Ansi(c.line), Bytes());
+    EXPECT_EQ(c.line, Bytes());
   }
   // The title is the title format's.
   player->NpWhilePlaying = QStringLiteral("%1");
   player->TitleFormat = QStringLiteral("%2 (%1)");
   player->PlayExecute();
-  EXPECT_EQ(Ansi("Song (") + "H" + Ansi("еизвестный исполнитель)"), Bytes());
+  EXPECT_EQ("Song (Hеизвестный исполнитель)", Bytes());
 }
 
 TEST_F(NowPlayingTest, TheLengthEndsEveryLine) {
@@ -111,8 +113,7 @@ TEST_F(NowPlayingTest, TheLengthEndsEveryLine) {
   EXPECT_EQ(" np: Song (1:02)", Bytes());
   player->StopExecute();
   player->close();
-  // " np: тишина" through the OEM conversion: F2 E8 F8 E8 ED E0 read as Є ш ° ш э р.
-  EXPECT_EQ(" np: \xAA\xF8\xB0\xF8\xFD\xF0 (1:02)", Bytes());
+  EXPECT_EQ(" np: тишина (1:02)", Bytes());
 }
 
 TEST_F(NowPlayingTest, AtCloseWhilePlayingThePlayingLineStays) {
@@ -152,12 +153,11 @@ TEST_F(NowPlayingTest, DeleteOnExitDeletesWhetherOrNotTheFileIsUsed) {
 
 TEST_F(NowPlayingTest, StepsWriteOnlyWhenPlayResumes) {
   StartWithFile();
-  player->UseOemCodepage = false;
   player->NextExecute();
   EXPECT_FALSE(QFile::exists(npFile)) << "a step while stopped writes nothing";
   player->PlayExecute();
   player->NextExecute();
-  EXPECT_EQ(Ansi(" np: Дорожка №3"), Bytes());
+  EXPECT_EQ(" np: Дорожка №3", Bytes());
 }
 
 TEST_F(NowPlayingTest, AFailedWriteIsShownAndTheCommandGoesOn) {
@@ -175,24 +175,22 @@ TEST_F(NowPlayingTest, AFailedWriteIsShownAndTheCommandGoesOn) {
 
 TEST_F(NowPlayingTest, ThePollRewritesTheFileWhenTheTrackChangesOrTheRunEnds) {
   StartWithFile({10000, 10000});
-  player->UseOemCodepage = false;
   player->PlayExecute();
   for (int i = 0; i < 9; ++i) Tick();
   EXPECT_EQ(" np: Song", Bytes());
   Tick();  // the device moved on into track 2 by itself
-  EXPECT_EQ(Ansi(" np: Дорожка №2"), Bytes());
+  EXPECT_EQ(" np: Дорожка №2", Bytes());
   for (int i = 0; i < 10; ++i) Tick();  // the end of the disc
   ASSERT_FALSE(player->Timer1->isActive());
-  EXPECT_EQ(Ansi(" np: Song [остановлено]"), Bytes()) << "as a stop would write it";
+  EXPECT_EQ(" np: Song [остановлено]", Bytes()) << "as a stop would write it";
 }
 
 TEST_F(NowPlayingTest, AJumpOfThePollIsWrittenByThePlayItResumes) {
   StartWithFile({10000, 10000, 10000});
-  player->UseOemCodepage = false;
   SetOrder({1, 3, 2});
   player->PlayExecute();
   for (int i = 0; i < 8; ++i) Tick();
-  EXPECT_EQ(Ansi(" np: Дорожка №3"), Bytes());
+  EXPECT_EQ(" np: Дорожка №3", Bytes());
 }
 
 }  // namespace

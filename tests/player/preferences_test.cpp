@@ -3,12 +3,14 @@
 #include <QRegularExpression>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "transportfixture.h"
 #include "ui/about.h"
 #include "ui/npformat.h"
 #include "ui/preff.h"
 #include "ui/prefmodal.h"
+#include "ui/prefradiogroup.h"
 
 namespace sorvo::test {
 namespace {
@@ -49,6 +51,7 @@ QStringList Settings(const TMainF& p, bool withFontsAndFormats = true) {
       b(p.SavedRepeat),
       QString::number(p.CurrentIndex),
       p.DefaultDrive,
+      b(p.NpInUtf8),
   };
   for (const std::int8_t e : p.ShuffleOrder) s << QString::number(e);
   if (withFontsAndFormats) {
@@ -142,10 +145,6 @@ TEST_F(PreferencesTest, EveryControlShowsItsStateAndTakesItBackOnOk) {
        [](const TMainF& p) { return p.ShowTimeLeft; },
        [](TPrefF& d) { return d.CommonFrm->TimeRG->ItemIndex() == 1; },
        [](TPrefF& d, bool v) { d.CommonFrm->TimeRG->SetItemIndex(v ? 1 : 0); }},
-      {"CodePageRG", [](TMainF& p, bool v) { p.UseOemCodepage = v; },
-       [](const TMainF& p) { return p.UseOemCodepage; },
-       [](TPrefF& d) { return d.NpPrefFrm->CodePageRG->ItemIndex() == 0; },
-       [](TPrefF& d, bool v) { d.NpPrefFrm->CodePageRG->SetItemIndex(v ? 0 : 1); }},
       {"RereadCDCB", [](TMainF& p, bool v) { p.SetCdCheck(v, 5000); },
        [](const TMainF& p) { return p.CdCheckEnabled(); },
        [](TPrefF& d) { return d.MiscPrefsFrm->RereadCDCB->isChecked(); },
@@ -161,6 +160,29 @@ TEST_F(PreferencesTest, EveryControlShowsItsStateAndTakesItBackOnOk) {
       });
       EXPECT_EQ(!value, row.state(*player)) << "taken back on OK";
     }
+  }
+
+  // The now-playing file's encodings, each shown by its item and taken back from another.
+  using player::NpEncoding;
+  const std::vector<std::pair<NpEncoding, QString>> encodings = {
+      {NpEncoding::Oem, QStringLiteral("OEM (DOS)")},
+      {NpEncoding::Windows, QStringLiteral("Windows")},
+      {NpEncoding::Utf8, QStringLiteral("UTF-8")},
+  };
+  for (std::size_t i = 0; i < encodings.size(); ++i) {
+    const auto& [shown, label] = encodings[i];
+    const auto& [chosen, chosenLabel] = encodings[(i + 1) % encodings.size()];
+    SCOPED_TRACE(label.toStdString());
+    player->SetNowPlayingEncoding(shown);
+    Confirm([&](TPrefF& d) {
+      ui::TRadioGroup& group = *d.NpPrefFrm->CodePageRG;
+      ASSERT_NE(-1, group.ItemIndex());
+      EXPECT_EQ(label, group.Item(group.ItemIndex())->text()) << "filled from the state";
+      for (int item = 0; item < 3; ++item) {
+        if (group.Item(item)->text() == chosenLabel) group.SetItemIndex(item);
+      }
+    });
+    EXPECT_EQ(chosen, player->NowPlayingEncoding()) << "taken back on OK";
   }
 
   // The texts and numbers.

@@ -1,4 +1,4 @@
-// The settings store: the 44 values read at start-up with the all-at-once fallback, written at
+// The settings store: the values read at start-up with the all-at-once fallback, written at
 // exit in their order, and what start-up does with them.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -48,6 +49,7 @@ const std::vector<std::string> kWriteOrder = {
     "Use NP",
     "NP file name",
     "Use OEM codepage",
+    "Use UTF-8 in np",
     "Replace russian H",
     "Delete np file on exit",
     "Include length in np",
@@ -81,7 +83,8 @@ const std::vector<std::string> kWriteOrder = {
 
 class SettingsTest : public test::PlayerFixture {
  protected:
-  // All 44 values in reading order, each different from its default.
+  // All 44 values of a store from before the now-playing file could be UTF-8, in reading order,
+  // each different from its default.
   std::vector<Setting> FullStore() const {
     return {
         {"Stop before seek", 0},
@@ -215,7 +218,7 @@ class SettingsTest : public test::PlayerFixture {
     EXPECT_TRUE(p.ShowLength);
     EXPECT_FALSE(p.UseNp);
     EXPECT_EQ(QStringLiteral("np.txt"), p.NpFileName);
-    EXPECT_TRUE(p.UseOemCodepage);
+    EXPECT_EQ(player::NpEncoding::Utf8, p.NowPlayingEncoding());
     EXPECT_TRUE(p.ReplaceRussianH);
     EXPECT_FALSE(p.DeleteNpOnExit);
     EXPECT_FALSE(p.IncludeLengthInNp);
@@ -256,7 +259,7 @@ class SettingsTest : public test::PlayerFixture {
   }
 };
 
-TEST_F(SettingsTest, FirstStartUsesEveryDefaultAndWritesAll44ValuesInOrder) {
+TEST_F(SettingsTest, FirstStartUsesEveryDefaultAndWritesEveryValueInOrder) {
   AddDrive('D', {180000, 200000});
   Start();
   ExpectDefaults();
@@ -284,7 +287,8 @@ TEST_F(SettingsTest, FirstStartUsesEveryDefaultAndWritesAll44ValuesInOrder) {
       {"Preview length", 10},
       {"Title format", "%2"},
       {"NP file name", "np.txt"},
-      {"Use OEM codepage", 1},
+      {"Use OEM codepage", 0},
+      {"Use UTF-8 in np", 1},
       {"np when stopped", " np: %1 [остановлено]"},
       {"np on exit", " np: тишина"},
       {"Top", position.y()},
@@ -335,7 +339,7 @@ TEST_F(SettingsTest, EveryValueReachesItsTargetAndIsWrittenBackUnchanged) {
   EXPECT_FALSE(p.ShowLength);
   EXPECT_TRUE(p.UseNp);
   EXPECT_EQ(config.file(QStringLiteral("сейчас.txt")), p.NpFileName);
-  EXPECT_FALSE(p.UseOemCodepage);
+  EXPECT_EQ(player::NpEncoding::Windows, p.NowPlayingEncoding());
   EXPECT_FALSE(p.ReplaceRussianH);
   EXPECT_TRUE(p.DeleteNpOnExit);
   EXPECT_TRUE(p.IncludeLengthInNp);
@@ -378,6 +382,45 @@ TEST_F(SettingsTest, EveryValueReachesItsTargetAndIsWrittenBackUnchanged) {
   Exit();
   for (const Setting& setting : settings) {
     EXPECT_EQ(setting.value, Stored(setting.name)) << setting.name;
+  }
+}
+
+// The encoding is kept in "Use OEM codepage" as before and in a value added beside it, which a
+// store from before UTF-8 lacks and an older player neither reads nor writes.
+TEST_F(SettingsTest, TheNowPlayingEncodingKeepsOldStoresAndOlderPlayersAtTheirChoice) {
+  using player::NpEncoding;
+  struct Case {
+    const char* what;
+    std::int32_t oem;
+    std::optional<StoredValue> utf8;
+    NpEncoding read;
+    bool fellBack;
+  };
+  const std::vector<Case> cases = {
+      {"an old store with OEM", 1, std::nullopt, NpEncoding::Oem, false},
+      {"an old store with Windows", 0, std::nullopt, NpEncoding::Windows, false},
+      {"UTF-8", 0, 1, NpEncoding::Utf8, false},
+      {"Windows", 0, 0, NpEncoding::Windows, false},
+      // An older player reading the UTF-8 store above writes Windows-1251; chosen OEM there, it
+      // leaves the added value as it was, and OEM stands.
+      {"OEM chosen in an older player", 1, 1, NpEncoding::Oem, false},
+      {"the added value of the wrong kind", 0, "1", NpEncoding::Utf8, true},
+  };
+  AddDrive('D', {180000});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(QString::fromStdString(RegistryStorePath().string()));
+    std::vector<Setting> settings = FullStore();
+    Replace(settings, "Use OEM codepage", c.oem);
+    if (c.utf8) settings.push_back({"Use UTF-8 in np", *c.utf8});
+    Store(settings);
+    Start();
+    EXPECT_EQ(c.read, player->NowPlayingEncoding());
+    EXPECT_EQ(c.fellBack, player->ReplaceRussianH) << "true only by the defaults";
+    Exit();
+    // Written back so that an older player finds the same choice, UTF-8 as Windows-1251.
+    EXPECT_EQ(StoredValue{c.read == NpEncoding::Oem ? 1 : 0}, Stored("Use OEM codepage"));
+    EXPECT_EQ(StoredValue{c.read == NpEncoding::Utf8 ? 1 : 0}, Stored("Use UTF-8 in np"));
   }
 }
 
