@@ -8,9 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -99,6 +104,7 @@ const Call kProgramCalls[] = {
     {false, 42, "preferences: ReplaceCB", "Заменять русскую Н на английскую"},
     {false, 43, "preferences: IncludeLenCB", "Указывать длительность композиции"},
     {false, 44, "preferences: UseNPCB", "Сохранять состояние в файл"},
+    {false, 45, "preferences: CodePageRG", "Кодировка"},
     {false, 50, "preferences: normal font \"Шрифт...\"", "Обычный шрифт"},
     {false, 51, "preferences: current track \"Шрифт...\"", "Текущая дорожка"},
     {false, 52, "preferences: OddSelCB", "Различать четные и нечетные трэки"},
@@ -137,6 +143,64 @@ TEST_F(HelpTest, ShippedFileAnswersEveryRequestTheProgramMakes) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->CurrentTopic(), 100) << "the topics window opens on its contents page";
   for (const Shown& message : messages_) ADD_FAILURE() << message.text.toStdString();
+}
+
+// The shipped help describes this desktop: no Windows registry, AutoPlay menu or track files,
+// and each entry that explains a desktop matter names what the program really does there.
+TEST(ShippedHelp, DescribesThisDesktop) {
+  const auto loaded = LoadHelpFile(QStringLiteral(SORVO_SHIPPED_HELP_FILE));
+  ASSERT_TRUE(std::holds_alternative<HelpDocument>(loaded))
+      << std::get<QString>(loaded).toStdString();
+  const HelpDocument& help = std::get<HelpDocument>(loaded);
+  std::vector<std::pair<QString, QString>> entries;  // where, the text without markup
+  for (const HelpTopic& topic : help.topics) {
+    entries.emplace_back(QStringLiteral("topic %1").arg(topic.number), topic.plainText);
+  }
+  for (const HelpPopup& popup : help.popups) {
+    QTextDocument text;
+    text.setHtml(popup.html);
+    entries.emplace_back(QStringLiteral("pop-up %1").arg(popup.context), text.toPlainText());
+  }
+  const QStringList windowsOnly = {QStringLiteral("HKEY_"), QStringLiteral("автозапуск"),
+                                   QStringLiteral("«.cda»"), QStringLiteral("реестр программы"),
+                                   QStringLiteral("нажмите кнопку «?»")};
+  for (const auto& [where, text] : entries) {
+    for (const QString& phrase : windowsOnly) {
+      EXPECT_FALSE(text.contains(phrase, Qt::CaseInsensitive))
+          << where.toStdString() << " mentions " << phrase.toStdString();
+    }
+  }
+
+  struct Entry {
+    bool topic;
+    int number;
+    QStringList says;
+  };
+  const std::vector<Entry> expected = {
+      {true, 160, {QStringLiteral("Shift+F1"), QStringLiteral("GNOME")}},
+      {true, 163, {QStringLiteral("UTF-8"), QStringLiteral("Windows-1251"), QStringLiteral("866")}},
+      {true,
+       166,
+       {QStringLiteral("sorvocdplayer.desktop"), QStringLiteral("mimeapps.list"),
+        QStringLiteral("x-content/audio-cdda"), QStringLiteral("X-SorvoCDPlayer Undo")}},
+      {true, 180, {QStringLiteral("Track05.cda"), QStringLiteral("cdda://sr0/")}},
+      {false, 45, {QStringLiteral("UTF-8"), QStringLiteral("Windows-1251")}},
+      {false, 60, {QStringLiteral("Звук выводит сама программа")}},
+      {false, 1100, {QStringLiteral("sorvocdplayer.desktop")}},
+      {false, 1200, {QStringLiteral("mimeapps.list")}},
+      {false, 1300, {QStringLiteral("mimeapps.list")}},
+  };
+  for (const Entry& entry : expected) {
+    const QString where =
+        QString::fromLatin1(entry.topic ? "topic %1" : "pop-up %1").arg(entry.number);
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const auto& e) { return e.first == where; });
+    ASSERT_NE(found, entries.end()) << where.toStdString();
+    for (const QString& phrase : entry.says) {
+      EXPECT_TRUE(found->second.contains(phrase))
+          << where.toStdString() << " does not say " << phrase.toStdString();
+    }
+  }
 }
 
 TEST_F(HelpTest, MarkupBecomesHeadingsListsTablesAndLinks) {

@@ -153,6 +153,7 @@ TEST(PrefHelp, ControlsUseTheirOwnOrTheNearestEnclosingContext) {
       {"title format", dialog.TitleFrm->TitleED, 30},
       {"np file button", dialog.NpPrefFrm->Button1, 41},
       {"use np", dialog.NpPrefFrm->UseNPCB, 44},
+      {"encoding item", dialog.NpPrefFrm->CodePageRG->Item(2), 45},
       {"erase", dialog.NpPrefFrm->EraseCB, 0},
       {"current font button", dialog.PLPrefFrm->Button2, 51},
       {"odd items", dialog.PLPrefFrm->OddSelCB, 52},
