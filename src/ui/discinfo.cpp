@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
 
 #include "disc/cditems.h"
 #include "disc/timetext.h"
@@ -15,6 +14,8 @@
 #include "lookup/disclookup.h"
 #include "platform/application.h"
 #include "ui/discinfocharset.h"
+#include "ui/picturebutton.h"
+#include "ui/pictures.h"
 
 namespace sorvo::ui {
 
@@ -39,6 +40,14 @@ QLineEdit* AddEdit(QWidget* parent, const QRect& place) {
 
 QPushButton* AddButton(QWidget* parent, const QString& text, const QRect& place) {
   auto* button = new QPushButton(text, parent);
+  button->setGeometry(place);
+  return button;
+}
+
+// The bottom row's buttons: the program's own pictures, drawn when first shown.
+QPushButton* AddPictureButton(QWidget* parent, TDialogPicture picture, const QString& text,
+                              const QRect& place) {
+  auto* button = new PictureButton(DialogPicture(picture), text, parent);
   button->setGeometry(place);
   return button;
 }
@@ -88,15 +97,14 @@ void TDiscInfoF::BuildControls() {
   Button2 = AddButton(GroupBox3, QStringLiteral("Сброс"), {298, 113, 75, 23});
   Button2->setToolTip(QStringLiteral("Стереть название песни и комментарий"));
 
-  BitBtn3 = AddButton(this, QStringLiteral("Сброс"), {8, 292, 75, 25});
-  BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
-  BitBtn4 = AddButton(this, QStringLiteral("Справка"), {89, 292, 75, 25});
-  BitBtn4->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-  BitBtn1 = AddButton(this, QStringLiteral("OK"), {235, 292, 75, 25});
-  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  BitBtn3 =
+      AddPictureButton(this, TDialogPicture::Erase, QStringLiteral("Сброс"), {8, 292, 75, 25});
+  BitBtn4 =
+      AddPictureButton(this, TDialogPicture::Help, QStringLiteral("Справка"), {89, 292, 75, 25});
+  BitBtn1 = AddPictureButton(this, TDialogPicture::Ok, QStringLiteral("OK"), {235, 292, 75, 25});
   BitBtn1->setDefault(true);
-  BitBtn2 = AddButton(this, QStringLiteral("Отмена"), {316, 292, 75, 25});
-  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  BitBtn2 =
+      AddPictureButton(this, TDialogPicture::Cancel, QStringLiteral("Отмена"), {316, 292, 75, 25});
 
   // Enter walks through the edit boxes: the disc's boxes, then the track list and the track's
   // two boxes. The reset buttons come after them, so that Enter never lands on one.

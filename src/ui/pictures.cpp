@@ -156,6 +156,17 @@ QIcon PlayListPicture(TPlayListPicture picture) {
   return IconFrom(pictures, static_cast<int>(picture));
 }
 
+QIcon DialogPicture(TDialogPicture picture) {
+  // A dialog's buttons do not light up under the mouse.
+  static std::array<Picture, kDialogPictureCount> pictures = {{
+      {QStringLiteral("erase"), false},
+      {QStringLiteral("help"), false},
+      {QStringLiteral("ok"), false},
+      {QStringLiteral("cancel"), false},
+  }};
+  return IconFrom(pictures, static_cast<int>(picture));
+}
+
 QIcon ProgramPicture() {
   static Picture picture(QStringLiteral("program"), false);
   return QIcon(new PictureEngine(picture));

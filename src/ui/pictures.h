@@ -29,10 +29,15 @@ inline constexpr int kPlayerHotPictureCount = 11;
 enum class TPlayListPicture { Up, Down, Delete, Restore, Help };
 inline constexpr int kPlayListPictureCount = 5;
 
+// The pictures of the dialogs' bottom buttons.
+enum class TDialogPicture { Erase, Help, Ok, Cancel };
+inline constexpr int kDialogPictureCount = 4;
+
 // Icons whose normal mode is the normal picture, active mode the hot one (where the picture has
 // one) and disabled mode a greyed picture. The pictures are read when first drawn.
 QIcon PlayerPicture(TPlayerPicture picture);
 QIcon PlayListPicture(TPlayListPicture picture);
+QIcon DialogPicture(TDialogPicture picture);
 
 // The program's own icon, the one its desktop entry shows: the icon of every window.
 QIcon ProgramPicture();

@@ -2,8 +2,10 @@
 // variants differ from the normal ones where the lists have them, and disabled ones are grey.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 
+#include "ui/picturebutton.h"
 #include "ui/pictures.h"
 
 namespace sorvo::test {
@@ -54,6 +56,40 @@ TEST(PicturesTest, EveryPictureDrawsWithItsVariants) {
     EXPECT_GT(Inspect(icon, 16, QIcon::Normal).opaque, 16 * 16 / 10) << i;
     EXPECT_TRUE(Inspect(icon, 16, QIcon::Disabled).grey) << i;
     EXPECT_NE(Image(icon, QIcon::Active), Image(icon, QIcon::Normal)) << i;
+  }
+  for (int i = 0; i < ui::kDialogPictureCount; ++i) {
+    const QIcon icon = ui::DialogPicture(static_cast<ui::TDialogPicture>(i));
+    EXPECT_GT(Inspect(icon, 16, QIcon::Normal).opaque, 16 * 16 / 10) << i;
+    EXPECT_FALSE(Inspect(icon, 16, QIcon::Normal).grey) << i;
+    EXPECT_TRUE(Inspect(icon, 16, QIcon::Disabled).grey) << i;
+  }
+}
+
+// The picture and the first letter stand apart by the gap, however long the text is for the
+// button: the columns between the picture's last coloured one and the text's first dark one.
+TEST(PictureButtonTest, ThePictureAndTheTextKeepTheirGap) {
+  for (const QString& text : {QStringLiteral("OK"), QStringLiteral("Справка")}) {
+    SCOPED_TRACE(text.toStdString());
+    ui::PictureButton button(ui::DialogPicture(ui::TDialogPicture::Ok), text);
+    button.setGeometry(0, 0, 75, 25);
+    const QImage image = button.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int pictureEnd = -1;
+    int textStart = -1;
+    for (int x = 0; x < image.width() && textStart < 0; ++x) {
+      for (int y = 4; y < image.height() - 4; ++y) {
+        const QColor c = QColor::fromRgb(image.pixel(x, y));
+        if (c.hsvSaturation() > 30 && c.hue() > 80 && c.hue() < 160) {
+          pictureEnd = x;  // the green tick
+        } else if (pictureEnd >= 0 && c.hsvSaturation() < 30 && c.value() < 200) {
+          textStart = x;
+          break;
+        }
+      }
+    }
+    ASSERT_GE(pictureEnd, 0);
+    ASSERT_GT(textStart, pictureEnd);
+    // Anti-aliased edges count as drawn: Qt's own layout leaves three clear columns here.
+    EXPECT_GE(textStart - pictureEnd - 1, ui::PictureButton::kPictureGap);
   }
 }
 
