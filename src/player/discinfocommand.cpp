@@ -16,6 +16,8 @@ void TMainF::DiscPropMIClick() {
   }
   // A failed save is shown by the dialog, which stays open with the edits.
   DiscInfoF->OnConfirm = [this] { CD->SaveCatalogue(); };
+  // What the lookup of new discs found waits here for the user's choice.
+  DiscInfoF->OfferFound(PendingDescriptions);
 
   // The timers keep running while the dialog is open: a disc change may drop the dialog.
   const QPointer<ui::TDiscInfoF> dialog = DiscInfoF;
@@ -31,12 +33,14 @@ void TMainF::DiscPropMIClick() {
 
   delete DiscInfoF;
   DiscInfoF = nullptr;
-  Status->AnnounceDisc();  // the description changed
+  PendingDescriptions.clear();  // the user has described the disc
+  Status->AnnounceDisc();       // the description changed
   ShowTitle();
   RefreshPlayList();
 }
 
 void TMainF::DiscModelChanging() {
+  AbandonNewDiscLookup();
   if (DiscInfoF == nullptr) return;
   DiscInfoF->Detach();
   if (DiscInfoF->isVisible()) {

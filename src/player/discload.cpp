@@ -79,6 +79,8 @@ void TMainF::LoadDisc() {
     SeekToStartExecute();
     PlayExecute();
   }
+  // After the start of play: the first lookup loads its module.
+  LookUpNewDisc();
 
   std::uint32_t mode = 0;
   if (device::QueryStatus(DeviceID, MCI_STATUS_MODE, mode) != 0) {

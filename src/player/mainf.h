@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "disc/cditems.h"
+#include "lookup/disclookup.h"
 #include "platform/winmsg.h"
 #include "player/playerstatus.h"
 #include "ui/mainf_controls.h"
@@ -116,6 +117,9 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   QString NpWhenPaused;
   QString NpWhenStopped;
   QString NpOnExit;
+  // Whether a disc that no catalogue file describes is looked up online after it loads. Off
+  // unless the user asks: only then is the disc's identity sent to a third party.
+  bool LookUpNewDiscs = false;
 
   // The shuffle state that the settings ask for at start-up.
   bool StartupShuffle = false;
@@ -274,6 +278,15 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   void ShowPlayListExecute();
   void N11Click();
 
+  // ---- Lookup of new discs (LookUpNewDiscs).
+  // Looks the loaded disc up when the setting is on and no catalogue file describes it. One
+  // description found is taken and saved at once; several wait in PendingDescriptions.
+  void LookUpNewDisc();
+  bool NewDiscLookupRunning() const;
+  // Descriptions of the loaded disc found by the lookup of new discs that wait for the user's
+  // choice in the disc information dialog.
+  std::vector<lookup::FoundDescription> PendingDescriptions;
+
   // ---- Play list window.
   bool PlayListExists() const;
   // Whether the play list window is open, or was when the main window closed.
@@ -314,6 +327,11 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   // Ends an edit of the disc's order: refills the list, writes the order to the catalogue,
   // selects the row (clamped to the list) and brings the label and actions up to date.
   void FinishOrderEdit(int row);
+  // The lookup of the disc with this identity has ended.
+  void NewDiscLookedUp(const QString& ident, const lookup::LookupResult& result);
+  // Takes a found description into the model as the catalogue can hold it and saves it.
+  void TakeFoundDescription(const lookup::FoundDescription& found);
+  void AbandonNewDiscLookup();
 
   QStringList arguments_;
   platform::MessageWindow* messageWindow_ = nullptr;
@@ -340,6 +358,7 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   void AnnounceCurrentTrack();
   // Lines asked of WriteNowPlaying so far: the poll rewrites the file only when no command did.
   int nowPlayingWrites_ = 0;
+  std::unique_ptr<lookup::DiscLookup> newDiscLookup_;
   bool cdCheckEnabled_ = true;           // see SetCdCheck
   std::int64_t cdCheckInterval_ = 1000;  // ms
 };

@@ -347,6 +347,11 @@ std::vector<Setting> MakeSettings() {
   Setting drive = Field("Default drive", &TMainF::DefaultDrive, std::optional(QString()));
   drive.readFirst = true;
   rows.push_back(std::move(drive));
+  Setting lookUp = Field(
+      "Look up new discs", &TMainF::LookUpNewDiscs, std::optional(false),
+      +[](F f) { return f.CommonFrm->LookUpCB; });
+  lookUp.whenMissing = false;
+  rows.push_back(std::move(lookUp));
   return rows;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -86,6 +87,9 @@ class TDiscInfoF : public QDialog {
   void ApplyFound(const lookup::FoundDescription& found);
   // Whether a lookup started from the dialog is running.
   bool LookingUp() const;
+  // Descriptions found before the dialog opened, by the lookup of new discs: the summary line
+  // says so, and "Найти в сети" offers them without asking the services again.
+  void OfferFound(const std::vector<lookup::FoundDescription>& found);
 
   // The tip of a box whose fetched text had characters the catalogue cannot hold.
   static const QString kFittedTip;
@@ -109,6 +113,7 @@ class TDiscInfoF : public QDialog {
 
   disc::TCD* cd_;
   std::unique_ptr<lookup::DiscLookup> lookup_;
+  std::vector<lookup::FoundDescription> offered_;
   std::set<int> fittedTitles_;  // tracks whose fetched title was fitted into the code page
 };
 

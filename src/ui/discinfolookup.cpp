@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <utility>
 
 #include "diag/diagnostics.h"
 #include "disc/cditems.h"
@@ -29,8 +30,22 @@ bool TDiscInfoF::LookingUp() const {
   return lookup_ && lookup_->Running();
 }
 
+void TDiscInfoF::OfferFound(const std::vector<lookup::FoundDescription>& found) {
+  offered_ = found;
+  if (!offered_.empty()) {
+    CDInfoTXT->setText(QStringLiteral("В сети найдено несколько описаний: выберите кнопкой «") +
+                       kLookupCaption + QStringLiteral("»."));
+  }
+}
+
 void TDiscInfoF::LookupBTNClick() {
   if (cd_ == nullptr || LookingUp()) return;
+  if (!offered_.empty()) {
+    lookup::LookupResult result;
+    result.found = std::exchange(offered_, {});
+    LookupDone(result);
+    return;
+  }
   const lookup::LookupToc toc = TocOf(*cd_);
   if (!lookup_) {
     QString error;

@@ -125,6 +125,8 @@ TCommonFrm::TCommonFrm(QWidget* parent) : QFrame(parent) {
       Add(layout, new TRadioGroup(QStringLiteral("Показывать, сколько времени"),
                                   {QStringLiteral("Прошло"), QStringLiteral("Осталось")}, 2, this));
   AuotSaveCB = Add(layout, new QCheckBox(QStringLiteral("Запоминать состояние"), this), 22);
+  LookUpCB =
+      Add(layout, new QCheckBox(QStringLiteral("Искать описание новых дисков в сети"), this));
   layout->addStretch(1);
 }
 

@@ -36,6 +36,7 @@ class TCommonFrm : public QFrame {
   QCheckBox* ShowPLCB;
   TRadioGroup* TimeRG;
   QCheckBox* AuotSaveCB;
+  QCheckBox* LookUpCB;  // look new discs up online
 };
 
 // Title page.

@@ -30,6 +30,9 @@ class PlayerFixture : public ::testing::Test {
   void SetUp() override {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // No player test reaches the public disc services, whatever it switches on.
+    qputenv("SORVOCDPLAYER_CDDB_URL", "http://127.0.0.1:9/cddb.cgi");
+    qputenv("SORVOCDPLAYER_MUSICBRAINZ_URL", "http://127.0.0.1:9");
     disc::TCD::SetCatalogueFolder(catalogue.path());
     drives::DriveTable::Instance().Clear();
     clock = std::make_shared<drives::ManualClock>();

@@ -127,6 +127,7 @@ TEST_F(PreferencesTest, EveryControlShowsItsStateAndTakesItBackOnOk) {
       Box("NonStopCB", &TMainF::RepeatOn, [](TPrefF& d) { return d.CommonFrm->NonStopCB; }),
       Box("ForcePlayCB", &TMainF::ForcePlay, [](TPrefF& d) { return d.CommonFrm->ForcePlayCB; }),
       Box("ShowPLCB", &TMainF::ShowPlaylist, [](TPrefF& d) { return d.CommonFrm->ShowPLCB; }),
+      Box("LookUpCB", &TMainF::LookUpNewDiscs, [](TPrefF& d) { return d.CommonFrm->LookUpCB; }),
       Box("ShowNumCB", &TMainF::ShowTrackNumber, [](TPrefF& d) { return d.TitleFrm->ShowNumCB; }),
       Box("ShowLengthCB", &TMainF::ShowLength, [](TPrefF& d) { return d.TitleFrm->ShowLengthCB; }),
       Box("ReplaceCB", &TMainF::ReplaceRussianH, [](TPrefF& d) { return d.NpPrefFrm->ReplaceCB; }),

@@ -79,11 +79,12 @@ const std::vector<std::string> kWriteOrder = {
     "CD Check interval",
     "Autoscroll songname",
     "Default drive",
+    "Look up new discs",
 };
 
 class SettingsTest : public test::PlayerFixture {
  protected:
-  // All 44 values of a store from before the now-playing file could be UTF-8, in reading order,
+  // All values of a store from before the now-playing file could be UTF-8, in reading order,
   // each different from its default.
   std::vector<Setting> FullStore() const {
     return {
@@ -131,6 +132,7 @@ class SettingsTest : public test::PlayerFixture {
         {"Enable auto CD Check", 1},
         {"CD Check interval", 7},
         {"Autoscroll songname", 0},
+        {"Look up new discs", 1},
     };
   }
 
@@ -231,6 +233,7 @@ class SettingsTest : public test::PlayerFixture {
     EXPECT_TRUE(p.PlaylistOddItems);
     EXPECT_TRUE(p.StopOnExit);
     EXPECT_TRUE(p.AutoscrollSongname);
+    EXPECT_FALSE(p.LookUpNewDiscs);
     // The preferences written while "Auto save state" is off come from these defaults too.
     EXPECT_FALSE(p.SavedShuffle);
     EXPECT_FALSE(p.SavedRepeat);
@@ -307,6 +310,7 @@ TEST_F(SettingsTest, FirstStartUsesEveryDefaultAndWritesEveryValueInOrder) {
       {"CD Check interval", 1},
       {"Autoscroll songname", 1},
       {"Default drive", "D:\\"},
+      {"Look up new discs", 0},
   };
   for (const Setting& setting : expected) {
     EXPECT_EQ(setting.value, Stored(setting.name)) << setting.name;
@@ -368,6 +372,7 @@ TEST_F(SettingsTest, EveryValueReachesItsTargetAndIsWrittenBackUnchanged) {
   EXPECT_TRUE(p.Timer4->isActive());
   EXPECT_EQ(7000, p.Timer4->interval());
   EXPECT_FALSE(p.AutoscrollSongname);
+  EXPECT_TRUE(p.LookUpNewDiscs);
   // The main window's check marks follow the state.
   EXPECT_TRUE(p.Shuffle->isChecked());
   EXPECT_TRUE(p.RepeatAction->isChecked());
@@ -460,6 +465,24 @@ TEST_F(SettingsTest, TheFirstFailedReadGivesEveryDefaultAtOnce) {
     EXPECT_EQ(player->y(), player->PlaylistTop);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].text.toStdString());
     Exit();
+  }
+}
+
+TEST_F(SettingsTest, AStoreFromBeforeTheLookupOfNewDiscsKeepsEveryValueAndLooksNothingUp) {
+  AddDrive('D', {180000, 200000});
+  AddDrive('E', {100000, 100000, 100000});
+  std::vector<Setting> settings = FullStore();
+  Remove(settings, "Look up new discs");
+  Store(settings);
+  Start();
+  EXPECT_FALSE(player->LookUpNewDiscs);
+  EXPECT_EQ(25, player->PreviewLength);
+  EXPECT_EQ(QStringLiteral("E:\\"), player->DefaultDrive);
+  EXPECT_FALSE(player->AutoscrollSongname);
+  Exit();
+  settings.push_back({"Look up new discs", 0});
+  for (const Setting& setting : settings) {
+    EXPECT_EQ(setting.value, Stored(setting.name)) << setting.name;
   }
 }
 

@@ -1,0 +1,200 @@
+// The lookup of new discs, through the player's own disc loading and the real event loop, against
+// a local server that answers as the two services do.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "lookup/disclookup.h"
+#include "lookup/recordedanswers.h"
+#include "modaldialog.h"
+#include "platform/codepage.h"
+#include "support/httpserver.h"
+#include "support/testfiles.h"
+#include "transportfixture.h"
+#include "ui/discinfo.h"
+
+using namespace sorvo;
+
+namespace {
+
+using test::HttpAnswer;
+using test::HttpRequest;
+using test::IsCddbRequest;
+using test::RecordedHttpAnswer;
+
+// CDDB knows the disc once, MusicBrainz not at all.
+HttpAnswer OneMatch(const HttpRequest& request) {
+  if (!IsCddbRequest(request)) return RecordedHttpAnswer("musicbrainz-notfound.json", 404);
+  return request.url.query().contains(QStringLiteral("query"))
+             ? RecordedHttpAnswer("cddb-query-exact.txt")
+             : RecordedHttpAnswer("cddb-read.txt");
+}
+
+// CDDB knows it once, MusicBrainz in two releases.
+HttpAnswer ThreeMatches(const HttpRequest& request) {
+  if (!IsCddbRequest(request)) return RecordedHttpAnswer("musicbrainz-discid.json");
+  return OneMatch(request);
+}
+
+HttpAnswer Slow(HttpAnswer answer) {
+  answer.delayMs = 500;
+  return answer;
+}
+
+// The disc of the recorded answers, as a virtual drive holds it.
+drives::VirtualDisc RecordedDisc() {
+  const lookup::LookupToc toc = test::RecordedDiscToc();
+  const auto ms = [](std::int32_t sector) {
+    return static_cast<std::uint32_t>(sector * 1000 / 75);
+  };
+  std::vector<std::uint32_t> lengths;
+  for (std::size_t i = 0; i < toc.trackStarts.size(); ++i) {
+    const std::int32_t end = i + 1 < toc.trackStarts.size() ? toc.trackStarts[i + 1] : toc.leadOut;
+    lengths.push_back(ms(end) - ms(toc.trackStarts[i]));
+  }
+  return drives::VirtualDisc::Audio(lengths);
+}
+
+class NewDiscLookupTest : public test::TransportFixture {
+ protected:
+  void SetUp() override {
+    TransportFixture::SetUp();
+    ASSERT_TRUE(server.Listening());
+    lookup::SetLookupModuleFolder(QStringLiteral(SORVO_LOOKUP_MODULE_FOLDER));
+    qputenv("SORVOCDPLAYER_CDDB_URL", (server.Url() + QStringLiteral("/cddb.cgi")).toUtf8());
+    qputenv("SORVOCDPLAYER_MUSICBRAINZ_URL", server.Url().toUtf8());
+    drive = AddDrive('D', RecordedDisc());
+  }
+  void TearDown() override {
+    qunsetenv("SORVOCDPLAYER_CDDB_URL");
+    qunsetenv("SORVOCDPLAYER_MUSICBRAINZ_URL");
+    TransportFixture::TearDown();
+  }
+
+  // Starts the player, switches the lookup on as the preferences do and reads the disc again.
+  void StartLookingUp() {
+    Start();
+    ASSERT_TRUE(player->CD);
+    player->LookUpNewDiscs = true;
+    player->N5Click();
+    ASSERT_TRUE(player->CD);
+  }
+  void WaitForLookup() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !player->NewDiscLookupRunning(); }, 15000));
+  }
+  void Quit() {
+    player->close();
+    player.reset();
+  }
+  QStringList CatalogueFiles() const { return QDir(catalogue.path()).entryList(QDir::Files); }
+
+  test::HttpServer server{OneMatch};
+  test::ModalAnswers modal;
+};
+
+TEST_F(NewDiscLookupTest, OneMatchIsSavedInWindows1251AndNamesTheDiscAtOnce) {
+  StartLookingUp();
+  EXPECT_TRUE(player->NewDiscLookupRunning());
+  EXPECT_TRUE(player->TitleST->text().contains(QStringLiteral("Дорожка №1")));
+  WaitForLookup();
+
+  EXPECT_TRUE(player->TitleST->text().contains(QStringLiteral("Intro")))
+      << player->TitleST->text().toStdString();
+  player->GoToPosition(2);
+  EXPECT_TRUE(player->TitleST->text().contains(QStringLiteral("Cafe del Mar")));
+  const std::string file = test::ReadFileBytes(catalogue.file(player->CD->Ident));
+  for (const char* line : {"Artist=Nordic Artist", "Title=Winter Songs", "Year=1999",
+                           "Title=Зимний вечер", "Title=Cafe del Mar", "Title=Tokyo ??"}) {
+    EXPECT_NE(file.find(platform::Utf8ToCp1251(line)), std::string::npos) << line << "\n" << file;
+  }
+  EXPECT_TRUE(player->PendingDescriptions.empty());
+}
+
+TEST_F(NewDiscLookupTest, SeveralMatchesWriteNothingAndWaitInTheDialogWithoutAskingAgain) {
+  server.SetHandler(ThreeMatches);
+  StartLookingUp();
+  WaitForLookup();
+  EXPECT_TRUE(CatalogueFiles().isEmpty());
+  EXPECT_EQ(player->CD->Artist(), QStringLiteral("Неизвестный исполнитель"));
+  ASSERT_EQ(player->PendingDescriptions.size(), 3u);
+  const std::size_t asked = server.Requests().size();
+
+  // The chooser that "Найти в сети" opens takes the MusicBrainz release.
+  auto* timer = new QTimer(player.get());
+  QObject::connect(timer, &QTimer::timeout, [timer] {
+    auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (chooser == nullptr || qobject_cast<ui::TDiscInfoF*>(chooser) != nullptr) return;
+    timer->stop();
+    if (auto* list = chooser->findChild<QListWidget*>()) list->setCurrentRow(2);
+    chooser->accept();
+  });
+  timer->start(20);
+  modal.Answer<ui::TDiscInfoF>([](ui::TDiscInfoF& dialog) {
+    EXPECT_EQ(
+        dialog.CDInfoTXT->text(),
+        QStringLiteral("В сети найдено несколько описаний: выберите кнопкой «Найти в сети»."));
+    dialog.LookupBTN->click();
+    EXPECT_FALSE(dialog.LookingUp());
+    EXPECT_EQ(dialog.AlbumED->text(), QStringLiteral("Winter Songs (Deluxe)"));
+    dialog.BitBtn1->click();
+  });
+  player->DiscPropMI->trigger();
+
+  EXPECT_EQ(server.Requests().size(), asked);
+  EXPECT_EQ(player->CD->Album(), QStringLiteral("Winter Songs (Deluxe)"));
+  EXPECT_TRUE(player->PendingDescriptions.empty());
+  const std::string file = test::ReadFileBytes(catalogue.file(player->CD->Ident));
+  EXPECT_NE(file.find("Title=Winter Songs (Deluxe)"), std::string::npos) << file;
+}
+
+TEST_F(NewDiscLookupTest, NothingIsSentWhenSwitchedOffOrWhenTheDiscHasItsFile) {
+  // Switched off, as by default.
+  Start();
+  EXPECT_FALSE(player->NewDiscLookupRunning());
+  QTest::qWait(300);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_TRUE(CatalogueFiles().isEmpty());
+  const QString ident = player->CD->Ident;
+  Quit();
+
+  // Switched on for a disc that the user has described.
+  const QString described = QStringLiteral("[Disc]\r\nIdent=%1\r\nArtist=Мой\r\n").arg(ident);
+  ASSERT_TRUE(
+      test::WriteFileBytes(catalogue.file(ident), platform::Utf8ToCp1251(described.toStdString())));
+  StartLookingUp();
+  EXPECT_FALSE(player->NewDiscLookupRunning());
+  QTest::qWait(300);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(player->CD->Artist(), QStringLiteral("Мой"));
+}
+
+TEST_F(NewDiscLookupTest, ADiscChangeOrQuitDuringTheLookupLeavesALateAnswerWithoutEffect) {
+  server.SetHandler([](const HttpRequest& request) { return Slow(OneMatch(request)); });
+  AddDrive('E', {100000, 200000, 300000});
+  // The other drive last: the player remembers it for its next start.
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"eject", [this] { player->OpenDoor(); }},
+      {"quit", [this] { Quit(); }},
+      {"another drive", [this] { player->SwitchDrive(QStringLiteral("E:\\")); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    drive = AddDrive('D', RecordedDisc());  // the tray closed again
+    StartLookingUp();
+    ASSERT_TRUE(player->NewDiscLookupRunning());
+    change();
+    // The other drive's disc is looked up in turn, and the answers are not of that disc.
+    QTest::qWait(1500);
+    EXPECT_TRUE(CatalogueFiles().isEmpty()) << CatalogueFiles().join(u' ').toStdString();
+    if (player) Quit();
+  }
+}
+
+}  // namespace
