@@ -8,6 +8,8 @@ namespace sorvo::ui {
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   SetValue(0);
+  // The arrows show whether they can step, which depends on the text: redraw them as it changes.
+  connect(lineEdit(), &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
 }
 
 int TSpinEdit::CheckValue(long long value) const {
@@ -40,7 +42,12 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const {
 }
 
 QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
-  return StepUpEnabled | StepDownEnabled;
+  // An arrow that would leave the value where it is looks and acts disabled.
+  const int value = Value();
+  StepEnabled enabled = StepNone;
+  if (CheckValue(static_cast<long long>(value) + 1) != value) enabled |= StepUpEnabled;
+  if (CheckValue(static_cast<long long>(value) - 1) != value) enabled |= StepDownEnabled;
+  return enabled;
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {

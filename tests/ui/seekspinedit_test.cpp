@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QtTest/QTest>
 
 #include "ui/seek.h"
@@ -60,6 +62,48 @@ TEST(SeekSpinEditTest, RefusesLettersAndBringsTheTextIntoRangeWhenLeft) {
   dialog.SecSE->setFocus();
   QTest::keyClick(dialog.SecSE, Qt::Key_Down);
   EXPECT_EQ(59, dialog.SecSE->Value());
+}
+
+// The field as the style draws it: which arrows it shows enabled, and where they are.
+class ArrowProbe : public ui::TSpinEdit {
+ public:
+  QAbstractSpinBox::StepEnabled DrawnArrows() const {
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return option.stepEnabled;
+  }
+  QPoint ArrowCentre(QStyle::SubControl arrow) const {
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, this).center();
+  }
+};
+
+TEST(SeekSpinEditTest, AnArrowThatCannotStepIsDisabled) {
+  using Step = QAbstractSpinBox::StepEnabledFlag;
+  ArrowProbe field;
+  field.SetMaxValue(60);
+  field.resize(57, 22);
+  field.show();
+  field.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+  field.setFocus();
+  EXPECT_EQ(QAbstractSpinBox::StepEnabled(Step::StepUpEnabled), field.DrawnArrows()) << "at 0";
+
+  field.lineEdit()->selectAll();
+  QTest::keyClicks(&field, QStringLiteral("60"));
+  EXPECT_EQ(QAbstractSpinBox::StepEnabled(Step::StepDownEnabled), field.DrawnArrows()) << "at 60";
+  QTest::mouseClick(&field, Qt::LeftButton, {}, field.ArrowCentre(QStyle::SC_SpinBoxUp));
+  EXPECT_EQ(60, field.Value());
+
+  QTest::mouseClick(&field, Qt::LeftButton, {}, field.ArrowCentre(QStyle::SC_SpinBoxDown));
+  EXPECT_EQ(59, field.Value());
+  EXPECT_EQ(Step::StepUpEnabled | Step::StepDownEnabled, field.DrawnArrows());
+
+  // Without a range only the ends of the whole numbers stop the arrows.
+  ArrowProbe unbounded;
+  unbounded.SetValue(0);
+  EXPECT_EQ(Step::StepUpEnabled | Step::StepDownEnabled, unbounded.DrawnArrows());
 }
 
 TEST(SeekSpinEditTest, TheLengthLabelWritesSecondsWithoutALeadingZero) {
