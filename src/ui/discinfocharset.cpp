@@ -1,6 +1,9 @@
 #include "ui/discinfocharset.h"
 
 #include <QApplication>
+#include <QStringList>
+#include <QToolTip>
+#include <QWidget>
 #include <set>
 #include <string>
 
@@ -24,6 +27,19 @@ const std::set<char32_t>& Cp1251CodePoints() {
 }
 
 }  // namespace
+
+QString RefusedCharactersTip(const QString& refused) {
+  QStringList quoted;
+  for (const char32_t point : refused.toUcs4()) {
+    const QString one = QStringLiteral("«") + QString::fromUcs4(&point, 1) + QStringLiteral("»");
+    if (!quoted.contains(one)) quoted << one;
+  }
+  if (quoted.size() == 1) {
+    return QStringLiteral("Символ %1 не входит в кодировку Windows-1251").arg(quoted.first());
+  }
+  return QStringLiteral("Символы %1 не входят в кодировку Windows-1251")
+      .arg(quoted.join(QStringLiteral(", ")));
+}
 
 bool HoldsInCp1251(char32_t codePoint) {
   return Cp1251CodePoints().contains(codePoint);
@@ -61,7 +77,7 @@ QValidator::State TCp1251Validator::validate(QString& input, int& pos) const {
   QString kept;
   kept.reserve(input.size());
   int newPos = pos;
-  bool refused = false;
+  QString refused;
   for (qsizetype i = 0; i < input.size();) {
     // One character: a surrogate pair counts as one.
     const qsizetype width =
@@ -73,15 +89,20 @@ QValidator::State TCp1251Validator::validate(QString& input, int& pos) const {
     if (HoldsInCp1251(point)) {
       kept += input.mid(i, width);
     } else {
-      refused = true;
+      refused += input.mid(i, width);
       if (i < pos) newPos -= static_cast<int>(std::min<qsizetype>(width, pos - i));
     }
     i += width;
   }
-  if (refused) {
+  if (!refused.isEmpty()) {
     input = kept;
     pos = newPos;
     QApplication::beep();
+    // A beep alone leaves the user guessing why the character did not appear.
+    if (auto* const edit = qobject_cast<QWidget*>(parent()); edit && edit->isVisible()) {
+      QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                         RefusedCharactersTip(refused), edit);
+    }
   }
   return Acceptable;
 }

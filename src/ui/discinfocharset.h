@@ -18,14 +18,17 @@ QString KeepCp1251(const QString& text);
 // no such form becomes "?".
 QString FitCp1251(const QString& text);
 
+// The short tip shown at the edit box for refused characters: each named once, in guillemets.
+QString RefusedCharactersTip(const QString& refused);
+
 class TCp1251Validator : public QValidator {
   Q_OBJECT
 
  public:
   using QValidator::QValidator;
 
-  // Removes what Windows-1251 cannot hold, moving the cursor back by what went before it; the
-  // rest is always acceptable.
+  // Removes what Windows-1251 cannot hold, moving the cursor back by what went before it, and
+  // says at the edit box it belongs to what was refused; the rest is always acceptable.
   State validate(QString& input, int& pos) const override;
 };
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest/QTest>
 
 #include "dialogtyping.h"
@@ -226,6 +227,12 @@ TEST_F(DiscInfoTest, TheBoxesRefuseWhatTheCatalogueCannotStoreAndKeepTheRest) {
     SCOPED_TRACE(c.input);
     Retype(dialog->SongTitleED, QString::fromUtf8(c.input));
     EXPECT_EQ(QString::fromUtf8(c.kept), dialog->SongTitleED->text()) << "typed";
+    // The last refused character typed is named at the box.
+    const QString tip = QToolTip::text();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(tip.endsWith(QStringLiteral(" не входит в кодировку Windows-1251")))
+        << tip.toStdString();
+    QToolTip::hideText();
     EXPECT_EQ(QString::fromUtf8(c.kept), cd.Tracks.Items(0).Title());
 
     dialog->ArtistED->setText(QStringLiteral("ab"));
@@ -240,6 +247,26 @@ TEST_F(DiscInfoTest, TheBoxesRefuseWhatTheCatalogueCannotStoreAndKeepTheRest) {
         << "the cursor stands after the pasted text";
     EXPECT_EQ(dialog->ArtistED->text(), cd.Artist());
   }
+}
+
+TEST_F(DiscInfoTest, ARefusedCharacterIsNamedInATipAtTheBox) {
+  const auto dialog = Open();
+  QToolTip::hideText();
+  Retype(dialog->ArtistED, QStringLiteral("Алиса"));
+  EXPECT_FALSE(QToolTip::isVisible()) << "nothing refused, nothing said";
+
+  dialog->ArtistED->setFocus();
+  test::TypeText(dialog->ArtistED, QStringLiteral("é"));
+  EXPECT_EQ(QStringLiteral("Алиса"), dialog->ArtistED->text());
+  ASSERT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QStringLiteral("Символ «é» не входит в кодировку Windows-1251"), QToolTip::text());
+
+  // A paste of several names each refused character once.
+  QApplication::clipboard()->setText(QStringLiteral("ŞŞ♪"));
+  dialog->ArtistED->paste();
+  EXPECT_EQ(QStringLiteral("Символы «Ş», «♪» не входят в кодировку Windows-1251"),
+            QToolTip::text());
+  QToolTip::hideText();
 }
 
 TEST_F(DiscInfoTest, ADetachedDialogNoLongerWritesIntoTheModel) {
