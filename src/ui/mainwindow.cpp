@@ -222,7 +222,11 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.Label1->setAutoFillBackground(true);
   QPalette timePalette = c.Label1->palette();
   timePalette.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
-  timePalette.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
+  // The light digits only while the label is enabled: disabled, it takes the desktop style's
+  // colour for disabled text, as any other disabled label does.
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    timePalette.setColor(group, QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
+  }
   c.Label1->setPalette(timePalette);
   // The widest time shown must fit the panel, also where a stand-in font is wider.
   QFont timeFont = NamedFont(QStringLiteral("Times New Roman"), 19, true);

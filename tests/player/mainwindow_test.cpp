@@ -1,7 +1,9 @@
 // The main window as a user meets it: keys reaching their actions, the time menus' radio pairs,
 // commands disabled without a disc, the playback menu's Stop item, sizes, keyboard focus and
 // the volume command.
+#include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,6 +98,23 @@ TEST_F(MainWindowTest, WithoutADiscTheDiscCommandsAreDisabledWithTheirButtonsIte
   EXPECT_FALSE(PlaybackStopItem()->isEnabled());
   EXPECT_FALSE(player->Slider->isEnabled());
   EXPECT_FALSE(player->Label1->isEnabled());
+  {
+    // The disabled time is drawn in the style's colour for disabled text, not in its light grey.
+    const QColor disabled = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    ASSERT_NE(disabled.rgb(), QColor(0xC0, 0xC0, 0xC0).rgb());
+    const QImage drawn = player->Label1->grab().toImage();
+    int inDisabled = 0;
+    int inEnabled = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QRgb pixel = drawn.pixel(x, y);
+        inDisabled += pixel == disabled.rgb() ? 1 : 0;
+        inEnabled += pixel == QColor(0xC0, 0xC0, 0xC0).rgb() ? 1 : 0;
+      }
+    }
+    EXPECT_GT(inDisabled, 0);
+    EXPECT_EQ(0, inEnabled);
+  }
   QSignalSpy play(player->Play, &QAction::triggered);
   QSignalSpy stop(player->Stop, &QAction::triggered);
   QTest::keyClick(player.get(), Qt::Key_X);
