@@ -83,9 +83,16 @@ std::optional<std::chrono::steady_clock::time_point> AudioPlayback::FirstOutput(
   return firstOutput_;
 }
 
-void AudioPlayback::Fail(const std::string& error) {
+AudioPlayback::Failure AudioPlayback::FailedOn() const {
   const std::lock_guard lock(mutex_);
-  if (error_.empty()) error_ = error;
+  return failure_;
+}
+
+void AudioPlayback::Fail(Failure failure, const std::string& error) {
+  const std::lock_guard lock(mutex_);
+  if (failure_ != Failure::None) return;
+  failure_ = failure;
+  error_ = error;
 }
 
 int AudioPlayback::NextRead(std::int32_t& lba, std::int64_t& skip, std::int64_t pushed) {
@@ -132,7 +139,7 @@ void AudioPlayback::ReadLoop() {
     if (layout_.tracks[track].audio) {
       std::string error;
       if (!reader_->Read(lba, count, samples.data(), error)) {
-        Fail(error);
+        Fail(Failure::Read, error);
         break;
       }
     } else {
@@ -164,7 +171,7 @@ void AudioPlayback::OutputLoop() {
     while (done < frames && !stopping_) {
       const long n = sink_->Write(samples.data() + done * 2, static_cast<long>(frames - done));
       if (n < 0) {
-        Fail("the sound output failed");
+        Fail(Failure::Output, "the sound output failed");
         failed = true;
         break;
       }

@@ -34,6 +34,9 @@ class AudioPlayback {
   bool Ended() const { return ended_; }
   // Why the play ended early, or empty.
   std::string Error() const;
+  // What failed when the play ended early.
+  enum class Failure { None, Read, Output };
+  Failure FailedOn() const;
   // When the first frames were handed to the output (for measurements).
   std::optional<std::chrono::steady_clock::time_point> FirstOutput() const;
   // When the reader reaches sector `atLba`, it goes on from frame `fromFrame` (absolute) in the
@@ -49,7 +52,7 @@ class AudioPlayback {
  private:
   void ReadLoop();
   void OutputLoop();
-  void Fail(const std::string& error);
+  void Fail(Failure failure, const std::string& error);
   // Where the reader goes next: takes a jump that is due, and claims the sectors it reads next
   // (none at the end of the disc). With mutex_ held.
   int NextRead(std::int32_t& lba, std::int64_t& skip, std::int64_t pushed);
@@ -80,6 +83,7 @@ class AudioPlayback {
   std::int32_t claimedLba_ = 0;  // the reader has read or is reading every sector before this
   bool readerDone_ = false;
   std::string error_;
+  Failure failure_ = Failure::None;
   std::int64_t stoppedFrame_ = 0;  // the position once Stop() handed the output back
   std::optional<std::chrono::steady_clock::time_point> firstOutput_;
   std::thread reader_thread_;

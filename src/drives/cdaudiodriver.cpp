@@ -83,6 +83,11 @@ MCIERROR CdAudioDriver::ReadText(DiscText& /*text*/) {
   return MCIERR_UNSUPPORTED_FUNCTION;
 }
 
+MCIERROR CdAudioDriver::TakePlayError(MCIERROR& playError) {
+  playError = MCIERR_NO_ERROR;
+  return MCIERR_NO_ERROR;
+}
+
 MCIERROR CdAudioDriver::Send(DeviceContext& device, std::uint32_t command, std::uint32_t flags,
                              const MciParams& params) {
   switch (command) {
@@ -194,6 +199,8 @@ MCIERROR CdAudioDriver::Status(DeviceContext& device, std::uint32_t flags, MCI_S
     case MCI_STATUS_TIME_FORMAT:
       p.dwReturn = device.timeFormat;
       return MCIERR_NO_ERROR;
+    case MCI_SORVO_STATUS_PLAY_ERROR:
+      return TakePlayError(p.dwReturn);
     default:
       break;
   }

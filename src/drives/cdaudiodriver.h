@@ -70,6 +70,9 @@ class CdAudioDriver {
   virtual MCIERROR Identity(std::string& identity);
   // The medium's CD-Text; by default none (MCIERR_UNSUPPORTED_FUNCTION).
   virtual MCIERROR ReadText(DiscText& text);
+  // The error that ended the last play early, told once (MCI_SORVO_STATUS_PLAY_ERROR); by
+  // default no play ever fails after it started.
+  virtual MCIERROR TakePlayError(MCIERROR& playError);
 
  private:
   MCIERROR Status(DeviceContext& device, std::uint32_t flags, MCI_STATUS_PARMS& p);

@@ -2,6 +2,7 @@
 #include "diag/diagnostics.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sorvo::drives {
 
@@ -27,6 +28,16 @@ void CdioDrive::CloseEndedPlay() {
   if (play_ && play_->Ended()) {
     const std::string error = play_->Error();
     if (!error.empty()) diag::Report(diag::Severity::Error, name_ + ": " + error);
+    switch (play_->FailedOn()) {
+      case AudioPlayback::Failure::Read:
+        playError_ = MCIERR_READ_FAILED;
+        break;
+      case AudioPlayback::Failure::Output:
+        playError_ = MCIERR_AUDIO_OUTPUT;
+        break;
+      case AudioPlayback::Failure::None:
+        break;
+    }
     EndPlay();
     state_ = State::Stopped;
   }
@@ -92,6 +103,13 @@ MCIERROR CdioDrive::ReadText(DiscText& text) {
   return MCIERR_NO_ERROR;
 }
 
+MCIERROR CdioDrive::TakePlayError(MCIERROR& playError) {
+  const std::lock_guard lock(mutex_);
+  CloseEndedPlay();
+  playError = std::exchange(playError_, MCIERR_NO_ERROR);
+  return MCIERR_NO_ERROR;
+}
+
 MCIERROR CdioDrive::Mode(std::uint32_t& mode) {
   const std::lock_guard lock(mutex_);
   CloseEndedPlay();
@@ -117,6 +135,7 @@ MCIERROR CdioDrive::Play() {
   const auto medium = Medium();
   if (!medium) return MCIERR_DEVICE_NOT_READY;
   if (state_ == State::Playing) return MCIERR_NO_ERROR;
+  playError_ = MCIERR_NO_ERROR;
   // At the end of the disc there is nothing left to play.
   if (frame_ >= medium->Layout().leadOutLba * kFramesPerSector) return MCIERR_OUTOFRANGE;
   playRequested_ = std::chrono::steady_clock::now();
@@ -153,6 +172,7 @@ MCIERROR CdioDrive::Stop() {
   if (!Medium()) return MCIERR_DEVICE_NOT_READY;
   EndPlay();
   state_ = State::Stopped;
+  playError_ = MCIERR_NO_ERROR;
   return MCIERR_NO_ERROR;
 }
 
@@ -165,6 +185,7 @@ MCIERROR CdioDrive::Seek(std::uint32_t positionMs) {
   if (target > layout.leadOutLba) return MCIERR_OUTOFRANGE;
   EndPlay();
   state_ = State::Stopped;
+  playError_ = MCIERR_NO_ERROR;
   // A target in the lead-in stands at the first track, where the audio begins.
   frame_ = std::max(target, layout.FirstLba()) * kFramesPerSector;
   return MCIERR_NO_ERROR;
@@ -194,6 +215,7 @@ MCIERROR CdioDrive::SetDoor(bool open) {
   const std::lock_guard lock(mutex_);
   EndPlay();
   state_ = State::Stopped;
+  playError_ = MCIERR_NO_ERROR;
   if (!source_->SetDoor(open)) return MCIERR_HARDWARE;
   Medium();
   return MCIERR_NO_ERROR;

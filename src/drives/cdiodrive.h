@@ -41,6 +41,7 @@ class CdioDrive final : public CdAudioDriver {
   MCIERROR Continue(std::optional<Continuation> continuation) override;
   MCIERROR Identity(std::string& identity) override;
   MCIERROR ReadText(DiscText& text) override;
+  MCIERROR TakePlayError(MCIERROR& playError) override;
 
  private:
   enum class State { Stopped, Playing, Paused };
@@ -60,6 +61,7 @@ class CdioDrive final : public CdAudioDriver {
   std::shared_ptr<CdioMedium> medium_;
   std::unique_ptr<AudioPlayback> play_;
   State state_ = State::Stopped;
+  MCIERROR playError_ = MCIERR_NO_ERROR;  // what ended the last play early, until told
   std::int64_t frame_ = 0;  // the position while no play runs, in absolute sample frames
   std::chrono::steady_clock::time_point playRequested_{};
   std::optional<std::chrono::steady_clock::duration> startLatency_;

@@ -67,6 +67,10 @@ inline constexpr std::uint32_t MCI_STATUS_TIME_FORMAT = 0x00000006;
 inline constexpr std::uint32_t MCI_STATUS_READY = 0x00000007;
 inline constexpr std::uint32_t MCI_STATUS_CURRENT_TRACK = 0x00000008;
 inline constexpr std::uint32_t MCI_CDA_STATUS_TYPE_TRACK = 0x00004001;
+// Our own status item: the error code that ended the last play before the end of the disc (a
+// read or the sound output that failed), 0 when none did. The device tells it once: asking, and
+// the next play, stop or seek, forget it. A play that fails this way leaves the device stopped.
+inline constexpr std::uint32_t MCI_SORVO_STATUS_PLAY_ERROR = 0x00008001;
 
 // Answers of MCI_CDA_STATUS_TYPE_TRACK.
 inline constexpr std::uint32_t MCI_CDA_TRACK_AUDIO = 1088;

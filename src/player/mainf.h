@@ -346,6 +346,9 @@ class TMainF : public QMainWindow, public ui::TMainFControls {
   void ArmTrackEnd(std::uint32_t remainingMs);
   // The current track has played out: the order goes on, wraps or ends the run.
   void TrackEnded();
+  // The device's play ended early on a failure (a disc it could no longer read): the run ends
+  // where the device stands, and the user is told the device's text for it.
+  void PlayFailed(std::uint32_t error);
   // Makes a position current, stands at its start and plays from there.
   void PlayFromPosition(std::uint8_t position);
   // The state panel's text after a seek: what it showed before, but never "воспр." when the

@@ -1,6 +1,7 @@
 // The one-second position poll, the track display and the time label.
 #include "device/cdaudio.h"
 #include "disc/timetext.h"
+#include "platform/application.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
@@ -43,6 +44,13 @@ void TMainF::RunPollStep(void (TMainF::*step)()) {
 
 void TMainF::PollDevice() {
   if (!CD || DeviceID == -1) return;
+  // A play that failed leaves the device stopped for good: nothing would ever move again.
+  std::uint32_t playError = 0;
+  if (device::QueryStatus(DeviceID, MCI_SORVO_STATUS_PLAY_ERROR, playError) == 0 &&
+      playError != 0) {
+    PlayFailed(playError);
+    return;
+  }
   // The order lost every entry while playing: there is nothing left to follow.
   if (!KeepCurrentOnLiveEntry()) {
     SeekToStartExecute();
@@ -165,6 +173,13 @@ void TMainF::TrackEnded() {
   }
   Timer1->stop();
   SeekToStartExecute();
+}
+
+void TMainF::PlayFailed(std::uint32_t error) {
+  WrapAsked.reset();
+  TrackEndTimer->stop();
+  ShowDeviceState();
+  ShowMessage(device::ErrorText(error));
 }
 
 bool TMainF::WrapsAtEnd() const {

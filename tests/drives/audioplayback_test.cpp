@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drives/audioplayback.h"
-#include "drives/image_testdisc.h"
+#include "support/image_testdisc.h"
 #include "drives/imagesource.h"
 #include "support/tempdir.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "drives/cdiodisc.h"
-#include "drives/image_testdisc.h"
+#include "support/image_testdisc.h"
 #include "drives/paranoiasource.h"
 #include "support/tempdir.h"
 

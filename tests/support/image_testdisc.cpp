@@ -1,4 +1,4 @@
-#include "drives/image_testdisc.h"
+#include "support/image_testdisc.h"
 
 #include <cmath>
 #include <cstdio>
