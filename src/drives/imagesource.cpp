@@ -52,6 +52,8 @@ struct CueFiles {
   bool bigEndian = false;
   std::vector<std::int32_t> pregaps;  // sectors of PREGAP silence before each track
   std::string otherType;              // a FILE type other than raw data (WAVE, MP3, ...), if any
+  std::int32_t lastIndex = -1;        // the sector of the sheet's last INDEX in the data file
+  int smallestSector = 2352;          // bytes of the smallest sector of its tracks' modes
 };
 
 // The longest a disc can be: 99:59:74.
@@ -96,7 +98,24 @@ CueFiles ScanCueFiles(const fs::path& cue) {
     std::string keyword;
     words >> keyword;
     keyword = Lower(keyword);
-    if (keyword == "track") result.pregaps.push_back(0);
+    if (keyword == "track") {
+      result.pregaps.push_back(0);
+      std::string number;
+      std::string mode;
+      words >> number >> mode;
+      // MODE1/2048 and the like name their sector size; AUDIO sectors are raw.
+      const auto slash = mode.find('/');
+      const int bytes = slash == std::string::npos ? 2352 : std::atoi(mode.c_str() + slash + 1);
+      if (bytes > 0) result.smallestSector = std::min(result.smallestSector, bytes);
+    }
+    if (keyword == "index") {
+      std::string number;
+      std::string position;
+      words >> number >> position;
+      if (const std::optional<std::int32_t> sector = MsfSectors(position)) {
+        result.lastIndex = std::max(result.lastIndex, *sector);
+      }
+    }
     if (keyword == "pregap" && !result.pregaps.empty()) {
       std::string length;
       words >> length;
@@ -131,6 +150,36 @@ CueFiles ScanCueFiles(const fs::path& cue) {
     }
   }
   return result;
+}
+
+// What is wrong with the data file of a sheet with one: empty, or too short to hold every track
+// the sheet marks in it (libcdio would take the tracks beyond its end for a table of contents out
+// of order). Empty when nothing is.
+std::string DataFileProblem(const CueFiles& cue) {
+  if (cue.files.size() != 1 || cue.lastIndex < 0) return {};
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(cue.files.front(), ec);
+  if (ec) return {};
+  const std::string name = cue.files.front().string();
+  if (size == 0) return "файл данных " + name + " пуст";
+  // The last track marked needs at least one sector of its own.
+  const auto sectorBytes = static_cast<std::uintmax_t>(cue.smallestSector);
+  const std::uintmax_t needed = (static_cast<std::uintmax_t>(cue.lastIndex) + 1) * sectorBytes;
+  if (size >= needed) return {};
+  return "файл данных " + name + " короче, чем указано в листе CUE: в нём " +
+         std::to_string(size / sectorBytes) + " сект., а лист отмечает дорожку на секторе " +
+         std::to_string(cue.lastIndex);
+}
+
+// libcdio's messages name the private copies it was handed; the user knows only the own files.
+std::string NamingUserFiles(std::string message, const std::string& privateName,
+                            const std::string& userName) {
+  if (privateName.empty()) return message;
+  for (auto at = message.find(privateName); at != std::string::npos;
+       at = message.find(privateName, at + userName.size())) {
+    message.replace(at, privateName.size(), userName);
+  }
+  return message;
 }
 
 // cdrdao and Nero images say nothing reliable about the byte order of their audio (cdrdao's
@@ -182,6 +231,12 @@ CdIo_t* OpenCdrdao(const fs::path& toc, std::string& error) {
   close(fd);
   CdIo_t* cdio = written ? cdio_open_cdrdao(name) : nullptr;
   unlink(name);
+  if (cdio == nullptr) {
+    error = "the disc image " + toc.string() + " cannot be read";
+    if (!LastCdioMessage().empty()) {
+      error += ": " + NamingUserFiles(LastCdioMessage(), name, toc.string());
+    }
+  }
   return cdio;
 }
 
@@ -242,7 +297,7 @@ class SheetCopy {
       error = "the disc image " + cue.string() + " cannot be read: " + why;
       return nullptr;
     }
-    auto copy = std::shared_ptr<SheetCopy>(new SheetCopy(folder.string()));
+    auto copy = std::shared_ptr<SheetCopy>(new SheetCopy(folder.string(), cue, data));
     std::ifstream in(cue, std::ios::binary);
     std::ofstream out(copy->Sheet(), std::ios::binary);
     std::string line;
@@ -278,10 +333,18 @@ class SheetCopy {
 
   std::string Sheet() const { return folder_ + "/disc.cue"; }
   std::string Data() const { return folder_ + "/disc.bin"; }
+  // A message of libcdio about the copies, naming the user's sheet and data file instead.
+  std::string UserNames(const std::string& message) const {
+    return NamingUserFiles(NamingUserFiles(message, Sheet(), cue_.string()), Data(),
+                           data_.string());
+  }
 
  private:
-  explicit SheetCopy(std::string folder) : folder_(std::move(folder)) {}
+  SheetCopy(std::string folder, fs::path cue, fs::path data)
+      : folder_(std::move(folder)), cue_(std::move(cue)), data_(std::move(data)) {}
   std::string folder_;
+  fs::path cue_;
+  fs::path data_;
 };
 
 class ImageMedium;
@@ -356,7 +419,9 @@ class ImageMedium final : public CdioMedium, public std::enable_shared_from_this
         handle_.get(), samples, cdio_lba_to_lsn(lba), static_cast<std::uint32_t>(count));
     if (result == DRIVER_OP_SUCCESS) return true;
     error = "the disc image " + path_ + " cannot be read at sector " + std::to_string(lba);
-    if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+    if (!LastCdioMessage().empty()) {
+      error += ": " + (sheetCopy_ ? sheetCopy_->UserNames(LastCdioMessage()) : LastCdioMessage());
+    }
     return false;
   }
 
@@ -523,6 +588,10 @@ std::shared_ptr<CdioMedium> OpenImageDirectly(const std::string& path, std::stri
       error = "the disc image " + path + " names no data file";
       return nullptr;
     }
+    if (const std::string problem = DataFileProblem(cue); !problem.empty()) {
+      error = "образ диска " + path + " нельзя воспроизвести: " + problem;
+      return nullptr;
+    }
     bigEndian = cue.bigEndian;
     pregaps = cue.pregaps;
     sheetCopy = SheetCopy::Make(file, cue.files.front(), error);
@@ -539,7 +608,9 @@ std::shared_ptr<CdioMedium> OpenImageDirectly(const std::string& path, std::stri
   }
   if (!handle) {
     error = "the disc image " + path + " cannot be read";
-    if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+    if (!LastCdioMessage().empty()) {
+      error += ": " + (sheetCopy ? sheetCopy->UserNames(LastCdioMessage()) : LastCdioMessage());
+    }
     return nullptr;
   }
   if (extension != ".cue") bigEndian = SoundsBigEndian(handle.get());

@@ -194,6 +194,7 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
   std::filesystem::remove(dir + "/good.bin");
   writeFile("tiny.bin", std::string(2352 * 10, '\0'));
   writeFile("tiny2.bin", std::string(2352 * 10, '\0'));
+  writeFile("empty.bin", "");
   // 100 minutes of sound, more than any disc holds (a sparse file: it takes no room).
   writeFile("huge.bin", "");
   std::filesystem::resize_file(dir + "/huge.bin", std::uintmax_t{100} * 60 * 75 * 2352);
@@ -204,8 +205,18 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
   };
   const std::vector<Case> cases = {
       {goodCue, "good.bin"},  // the BIN is missing
+      // libcdio's own words name the user's sheet, not the private copy it read.
       {writeFile("garbage.cue", "FILE \"tiny.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 xx:yy:zz\n"),
-       "garbage.cue"},
+       "garbage.cue", "disc.cue"},
+      // A data file empty or shorter than the sheet says, not a table of contents out of order
+      {writeFile("empty.cue",
+                 "FILE \"empty.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 AUDIO\n    INDEX 01 00:00:05\n"),
+       "empty.bin пуст", "not in disc order"},
+      {writeFile("short.cue",
+                 "FILE \"tiny.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n"),
+       "tiny.bin короче, чем указано в листе CUE", "not in disc order"},
       {writeFile("notracks.cue", "FILE \"tiny.bin\" BINARY\n"), "notracks.cue"},
       {writeFile("binary.cue", std::string("\x01\x02\xff\xfe TRACK\0\0", 12)), "binary.cue"},
       {dir + "/absent.cue", "absent.cue"},
