@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 #include "diag/diagnostics.h"
+#include "platform/registrytexts.h"
 
 #include "platform/atomicfile.h"
 
@@ -567,6 +568,19 @@ std::string DisplayName(const std::string& name) {
   return name.empty() ? "(по умолчанию)" : "\"" + name + "\"";
 }
 
+// Why a value cannot be stored, or nothing.
+std::optional<std::string> ValueProblem(const RegistryValue& value) {
+  if (value.name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos ||
+      !IsUtf8(value.name)) {
+    return "недопустимое имя значения";
+  }
+  if (value.kind != RegistryValueKind::Dword &&
+      (value.text.find('\0') != std::string::npos || !IsUtf8(value.text))) {
+    return "текст не в UTF-8 или содержит символ NUL";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string RootKeyName(RootKey root) {
@@ -747,15 +761,9 @@ void Registry::Write(const RegistryValue& value) {
                         ": раздел реестра не открыт" +
                         (openFailure_.empty() ? "" : " (" + openFailure_ + ")"));
   }
-  if (value.name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos ||
-      !IsUtf8(value.name)) {
+  if (const std::optional<std::string> problem = ValueProblem(value)) {
     StorePending();  // the values before this one are stored
-    throw RegistryError(WriteFailure(value.name) + ": недопустимое имя значения");
-  }
-  if (value.kind != RegistryValueKind::Dword &&
-      (value.text.find('\0') != std::string::npos || !IsUtf8(value.text))) {
-    StorePending();
-    throw RegistryError(WriteFailure(value.name) + ": текст не в UTF-8 или содержит символ NUL");
+    throw RegistryError(WriteFailure(value.name) + ": " + *problem);
   }
   const std::string key = *currentKey_;
   if (batching_) {
@@ -810,6 +818,35 @@ bool Registry::DeleteValue(const std::string& name) {
                         key + ": " + error.what());
   }
   return removed;
+}
+
+void WriteTextsTogether(RootKey root, const fs::path& storeFile,
+                        const std::vector<KeyText>& texts) {
+  std::vector<std::pair<std::string, RegistryValue>> values;
+  for (const KeyText& entry : texts) {
+    const std::optional<std::string> relative = NormalizedKeyPath(entry.keyPath);
+    const std::string full =
+        RootKeyName(root) + (relative && !relative->empty() ? "\\" + *relative : "");
+    RegistryValue value{entry.name, RegistryValueKind::String, 0, entry.text};
+    const std::string failure =
+        "Не удалось записать значение " + DisplayName(entry.name) + " в раздел реестра ";
+    if (!relative) {
+      throw RegistryError(failure + entry.keyPath + ": недопустимый путь раздела");
+    }
+    if (const std::optional<std::string> problem = ValueProblem(value)) {
+      throw RegistryError(failure + full + ": " + *problem);
+    }
+    values.emplace_back(full, std::move(value));
+  }
+  if (values.empty()) return;
+  try {
+    UpdateStore(storeFile, [&](RegistryDocument& doc) {
+      for (const auto& [key, value] : values) SetValue(AddKey(doc, key), value);
+    });
+  } catch (const std::runtime_error& error) {
+    throw RegistryError("Не удалось записать значения в раздел реестра " + values.front().first +
+                        " и следующие: " + error.what());
+  }
 }
 
 }  // namespace sorvo::platform

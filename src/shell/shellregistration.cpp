@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "platform/registry.h"
+#include "platform/registrytexts.h"
 #include "shell/desktop.h"
 
 namespace sorvo::shell {
@@ -24,12 +25,6 @@ constexpr const char* kDefault = "";
 // "<exe>" <switch> "%1": the path stays one argument even when it holds spaces.
 std::string CommandLine(const std::string& exePath, const char* switchText) {
   return "\"" + exePath + "\" " + switchText + " \"%1\"";
-}
-
-void WriteDefault(Registry& registry, const std::string& key, const std::string& data) {
-  registry.OpenKey(key, true);
-  registry.WriteString(kDefault, data);
-  registry.CloseKey();
 }
 
 // The open key's default value as text; a missing value is the empty text, a value of another
@@ -79,21 +74,23 @@ ShellTarget CurrentShellTarget() {
 }
 
 void RegisterInShell(const ShellTarget& target) {
-  Registry registry(platform::HKEY_CLASSES_ROOT, target.storeFile);
   const std::string& exe = target.exePath;
-  WriteDefault(registry, kVerbKey, "Воспроизвести в &SorvoCDPlayer");
-  WriteDefault(registry, std::string(kVerbKey) + "\\command", CommandLine(exe, "/DRIVE"));
-  WriteDefault(registry, kTrackClass, "Аудио-дорожка на компакт-диске");
-  WriteDefault(registry, std::string(kTrackClass) + "\\DefaultIcon", exe + ",0");
-  // The class's default verb is "play"; key names ignore letter case, so it selects "Play".
-  WriteDefault(registry, std::string(kTrackClass) + "\\shell", "play");
-  WriteDefault(registry, std::string(kTrackClass) + "\\shell\\Play",
-               "&Воспроизвести в SorvoCDPlayer");
-  WriteDefault(registry, std::string(kTrackClass) + "\\shell\\Play\\command",
-               CommandLine(exe, "/play"));
-  WriteDefault(registry, std::string(kTrackClass) + "\\shell\\open", "&Открыть в SorvoCDPlayer");
-  WriteDefault(registry, std::string(kTrackClass) + "\\shell\\open\\command",
-               CommandLine(exe, "/goto"));
+  const std::string trackClass = kTrackClass;
+  // One replace of the store: a crash or a full disc leaves the registration whole or absent.
+  platform::WriteTextsTogether(
+      platform::HKEY_CLASSES_ROOT, target.storeFile,
+      {
+          {kVerbKey, kDefault, "Воспроизвести в &SorvoCDPlayer"},
+          {std::string(kVerbKey) + "\\command", kDefault, CommandLine(exe, "/DRIVE")},
+          {trackClass, kDefault, "Аудио-дорожка на компакт-диске"},
+          {trackClass + "\\DefaultIcon", kDefault, exe + ",0"},
+          // The class's default verb is "play"; key names ignore letter case, so it selects "Play".
+          {trackClass + "\\shell", kDefault, "play"},
+          {trackClass + "\\shell\\Play", kDefault, "&Воспроизвести в SorvoCDPlayer"},
+          {trackClass + "\\shell\\Play\\command", kDefault, CommandLine(exe, "/play")},
+          {trackClass + "\\shell\\open", kDefault, "&Открыть в SorvoCDPlayer"},
+          {trackClass + "\\shell\\open\\command", kDefault, CommandLine(exe, "/goto")},
+      });
 }
 
 void MakeDefaultForAudioCD(const ShellTarget& target) {

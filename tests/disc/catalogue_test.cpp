@@ -1,12 +1,11 @@
 // The disc catalogue file.
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <QFile>
 
 #include "discfixture.h"
 #include "platform/codepage.h"
+#include "support/replacecounter.h"
 #include "support/testfiles.h"
 
 using namespace sorvo;
@@ -94,39 +93,12 @@ TEST_F(CatalogueTest, RoundTripOfTheWholeDescription) {
   EXPECT_TRUE(loaded->CustomOrder);
 }
 
-// How often a file of the folder was replaced: every safe write makes a temporary file of its
-// own name first (the kernel merges repeated events of one name, so the renames cannot count).
-class ReplaceCounter {
- public:
-  explicit ReplaceCounter(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK)) {
-    ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE);
-  }
-  ~ReplaceCounter() { ::close(fd_); }
-  ReplaceCounter(const ReplaceCounter&) = delete;
-  ReplaceCounter& operator=(const ReplaceCounter&) = delete;
-  int Replaces() {
-    alignas(inotify_event) char buffer[65536];
-    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && event->name[0] == '.') ++replaces_;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return replaces_;
-  }
-
- private:
-  int fd_;
-  int replaces_ = 0;
-};
-
 TEST_F(CatalogueTest, AWholeDescriptionOrOrderIsOneReplaceOfTheFile) {
   // One replace per value would leave the file half new, half old after a crash in between.
   ASSERT_FALSE(QFile::exists(catalogue.file(QStringLiteral("2C1E0A03"))));
   auto cd = Read();
   cd->SetAlbum(QStringLiteral("Альбом"));
-  ReplaceCounter counter(catalogue.path());
+  test::ReplaceCounter counter(catalogue.path());
   cd->SaveCatalogue();
   EXPECT_EQ(counter.Replaces(), 1) << "a new file";
   cd->SetArtist(QStringLiteral("Исполнитель"));

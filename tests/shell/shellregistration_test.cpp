@@ -10,6 +10,7 @@
 
 #include "platform/registry.h"
 #include "support/filesizelimit.h"
+#include "support/replacecounter.h"
 #include "support/tempdir.h"
 
 namespace sorvo::shell {
@@ -224,25 +225,30 @@ TEST_F(ShellRegistrationTest, StoreThatCannotBeWrittenRaisesTheRegistryError) {
   EXPECT_FALSE(states.restoreEnabled);
 }
 
-// The store fills up in the middle of a button: what was written stays, the rest is skipped.
-TEST_F(ShellRegistrationTest, WriteFailingMidwayKeepsTheEntriesWrittenAndSkipsTheRest) {
-  const std::size_t firstFour =
-      kRegistered.find("[HKEY_CLASSES_ROOT\\SorvoCDPlayer.CDTrack\\shell]");
-  const std::string written = "REGEDIT4\n\n" + kRegistered.substr(0, firstFour);
+// A registration is one replace of the store: a crash or a full disc in the middle leaves it
+// whole or absent, never half written.
+TEST_F(ShellRegistrationTest, ARegistrationIsOneReplaceOfTheStoreAndAFullDiscLeavesItAsItWas) {
+  WriteStore(Section("Other", "@=\"kept\"\n"));
+  const std::string before = Store();
   {
-    // Room for the first four entries, too little for the fifth key.
-    const test::FileSizeLimit limit(written.size() + 10);
+    // Room for part of the registration only.
+    const test::FileSizeLimit limit(before.size() + kRegistered.size() / 2);
     try {
       RegisterInShell(Target());
       FAIL() << "no error";
     } catch (const RegistryError& error) {
-      EXPECT_NE(std::string(error.what()).find("SorvoCDPlayer.CDTrack\\shell"), std::string::npos)
+      EXPECT_NE(std::string(error.what()).find("AudioCD\\shell\\PlayInSorvoCDPlayer"),
+                std::string::npos)
           << error.what();
     }
   }
-  EXPECT_EQ(Store(), written);
+  EXPECT_EQ(Store(), before) << "nothing of the registration, the rest untouched";
 
+  test::ReplaceCounter counter(dir_.path());
   RegisterInShell(Target());
+  EXPECT_EQ(counter.Replaces(), 1);
+  EXPECT_EQ(Store(), before + kRegistered);
+
   const std::string registered = Store();
   {
     const test::FileSizeLimit limit(registered.size());
