@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,15 @@ int Fail(int argc, char** argv, const std::string& why) {
   return 1;
 }
 
+// What the desktop gave this start to end its launch feedback and let its window take the focus:
+// the running window comes forward in its place and uses them.
+handover::FrontFrame LaunchFeedback() {
+  handover::FrontFrame front;
+  if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) front.startupId = id;
+  if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN")) front.activationToken = token;
+  return front;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +117,7 @@ int main(int argc, char** argv) {
   // answers both before it acts on the message.
   std::vector<std::string> frames;
   if (plain->message) frames.push_back(handover::EncodeFrame(*plain->message));
-  frames.push_back(handover::EncodeFrame(handover::FrontFrame{}));
+  frames.push_back(handover::EncodeFrame(LaunchFeedback()));
   const bool delivered = handover::SendFrames(path, frames, handover::kHandOverTimeoutMs);
   if (!delivered) {
     return Fail(argc, argv, std::string(handover::kNotTakenText));

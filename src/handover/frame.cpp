@@ -16,6 +16,10 @@ static_assert(5 + kMaxNameBytes + 1 + 20 + 1 + 20 + 1 <= kMaxFrameBytes);
 
 constexpr std::string_view kPost = "POST";
 constexpr std::string_view kFront = "FRONT";
+constexpr std::string_view kStartupField = "STARTUP=";
+constexpr std::string_view kActivationField = "ACTIVATION=";
+static_assert(5 + 1 + 8 + kMaxLaunchTokenBytes + 1 + 11 + kMaxLaunchTokenBytes + 1 <=
+              kMaxFrameBytes);
 
 std::vector<std::string_view> SplitAtBlanks(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -50,8 +54,54 @@ bool IsTransportableName(std::string_view name) {
   });
 }
 
+bool IsTransportableLaunchToken(std::string_view token) {
+  if (token.empty() || token.size() > kMaxLaunchTokenBytes) return false;
+  return std::ranges::all_of(token, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte < 0x7F;
+  });
+}
+
+namespace {
+
+std::string EncodeFront(const FrontFrame& front) {
+  std::string bytes(kFront);
+  if (IsTransportableLaunchToken(front.startupId)) {
+    bytes += ' ';
+    bytes += kStartupField;
+    bytes += front.startupId;
+  }
+  if (IsTransportableLaunchToken(front.activationToken)) {
+    bytes += ' ';
+    bytes += kActivationField;
+    bytes += front.activationToken;
+  }
+  return bytes + '\n';
+}
+
+// "FRONT" and its optional fields, each at most once and in their order.
+std::optional<Frame> ParseFront(const std::vector<std::string_view>& fields) {
+  FrontFrame front;
+  std::size_t next = 1;
+  const auto take = [&](std::string_view key, std::string& value) {
+    if (next >= fields.size() || !fields[next].starts_with(key)) return true;
+    const std::string_view token = fields[next].substr(key.size());
+    if (!IsTransportableLaunchToken(token)) return false;
+    value = std::string(token);
+    ++next;
+    return true;
+  };
+  if (!take(kStartupField, front.startupId) || !take(kActivationField, front.activationToken) ||
+      next != fields.size()) {
+    return std::nullopt;
+  }
+  return front;
+}
+
+}  // namespace
+
 std::string EncodeFrame(const Frame& frame) {
-  if (std::holds_alternative<FrontFrame>(frame)) return std::string(kFront) + '\n';
+  if (const auto* front = std::get_if<FrontFrame>(&frame)) return EncodeFront(*front);
   const auto& post = std::get<PostFrame>(frame);
   if (!IsTransportableName(post.name)) return {};
   return std::string(kPost) + ' ' + post.name + ' ' + std::to_string(post.wParam) + ' ' +
@@ -59,8 +109,8 @@ std::string EncodeFrame(const Frame& frame) {
 }
 
 std::optional<Frame> ParseFrame(std::string_view line) {
-  if (line == kFront) return FrontFrame{};
   const std::vector<std::string_view> fields = SplitAtBlanks(line);
+  if (fields[0] == kFront) return ParseFront(fields);
   if (fields.size() != 4 || fields[0] != kPost || !IsTransportableName(fields[1])) {
     return std::nullopt;
   }

@@ -4,7 +4,10 @@
 // A frame is one line of at most kMaxFrameBytes bytes, the closing '\n' included:
 //   "POST <name> <wparam> <lparam>\n"  a registered message, carried by its name, with wParam as
 //                                      an unsigned and lParam as a signed decimal number
-//   "FRONT\n"                          a request to bring the window to the front
+//   "FRONT[ STARTUP=<id>][ ACTIVATION=<token>]\n"
+//                                      a request to bring the window to the front, with the
+//                                      desktop's launch feedback id (X11) and activation token
+//                                      (Wayland) that the later start was given, when it had them
 // Fields are separated by exactly one blank. Anything else is a malformed frame and is ignored.
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +33,19 @@ struct PostFrame {
   friend bool operator==(const PostFrame&, const PostFrame&) = default;
 };
 
+// The desktop tells a program it starts how to end its launch feedback (the busy cursor) and
+// lets the window that program shows take the focus. A later start shows no window: the running
+// one does, on its behalf. Empty when the later start was given none.
 struct FrontFrame {
+  std::string startupId;        // DESKTOP_STARTUP_ID
+  std::string activationToken;  // XDG_ACTIVATION_TOKEN
   friend bool operator==(const FrontFrame&, const FrontFrame&) = default;
 };
+
+// A launch id or token can travel when it is 1 to kMaxLaunchTokenBytes printable ASCII
+// characters without a blank; one that cannot is left out of the frame.
+inline constexpr std::size_t kMaxLaunchTokenBytes = 100;
+bool IsTransportableLaunchToken(std::string_view token);
 
 using Frame = std::variant<PostFrame, FrontFrame>;
 

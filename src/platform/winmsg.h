@@ -20,6 +20,7 @@
 #include <string>
 
 #include "handover/client.h"
+#include "handover/frame.h"
 
 namespace sorvo::platform {
 
@@ -57,8 +58,9 @@ class MessageWindow : public QObject {
 
   // A registered message, with the receiver's number for its name.
   std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> OnMessage;
-  // Someone asked this window to come to the front.
-  std::function<void()> OnBringToFront;
+  // Someone asked this window to come to the front, with the launch feedback id and activation
+  // token of the start that asked, when it had them.
+  std::function<void(const handover::FrontFrame&)> OnBringToFront;
 
   WindowHandle Handle() const { return WindowHandle{localId_, {}}; }
   const std::string& ClassName() const { return className_; }
@@ -76,11 +78,12 @@ class MessageWindow : public QObject {
   // Requests of one kind that wait in a row are handed over once, with the last one's values:
   // a peer's flood costs the window no more than one request, and the last track asked for wins.
   void QueueMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-  void QueueBringToFront();
+  void QueueBringToFront(const handover::FrontFrame& request = {});
 
  private:
   struct Waiting {
     bool front = false;  // a front request, not a message
+    handover::FrontFrame launch{};
     UINT msg = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;

@@ -122,8 +122,8 @@ class PeerConnection : public QObject {
   }
 
   void Dispatch(const handover::Frame& frame) {
-    if (std::holds_alternative<handover::FrontFrame>(frame)) {
-      window_.QueueBringToFront();
+    if (const auto* front = std::get_if<handover::FrontFrame>(&frame)) {
+      window_.QueueBringToFront(*front);
       Answer();
       return;
     }
@@ -234,8 +234,8 @@ void MessageWindow::QueueMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   Queue({.front = false, .msg = msg, .wParam = wParam, .lParam = lParam});
 }
 
-void MessageWindow::QueueBringToFront() {
-  Queue({.front = true});
+void MessageWindow::QueueBringToFront(const handover::FrontFrame& request) {
+  Queue({.front = true, .launch = request});
 }
 
 void MessageWindow::Queue(const Waiting& request) {
@@ -255,7 +255,7 @@ void MessageWindow::HandOverOldest() {
   const Waiting request = waiting_.front();
   waiting_.pop_front();
   if (request.front) {
-    if (OnBringToFront) OnBringToFront();
+    if (OnBringToFront) OnBringToFront(request.launch);
   } else if (OnMessage) {
     OnMessage(request.msg, request.wParam, request.lParam);
   }

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "platform/application.h"
+#include "platform/launchfeedback.h"
 #include "platform/registry.h"
 
 namespace sorvo::player {
@@ -40,10 +41,8 @@ TMainF::TMainF(const QStringList& arguments, QWidget* parent)
   messageWindow_->OnMessage = [this](platform::UINT msg, platform::WPARAM w, platform::LPARAM l) {
     RunCommand([&] { WndProc(msg, w, l); });
   };
-  messageWindow_->OnBringToFront = [this] {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+  messageWindow_->OnBringToFront = [this](const handover::FrontFrame& launch) {
+    platform::ComeForwardForLaunch(*this, launch);
   };
 
   BindHandlers();

@@ -22,6 +22,7 @@
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/winmsg.h"
+#include "support/privatex.h"
 #include "support/silentlistener.h"
 #include "support/tempdir.h"
 #include "ui/mainf_controls.h"
@@ -316,6 +317,65 @@ TEST_F(HandOverTest, AQuitSignalEndsTheProgramInOrderWhileAMessageBoxIsOpen) {
   platform::Registry registry;
   ASSERT_TRUE(registry.OpenKey("Software\\SorvoSoftware\\CDPlayer\\1.0", false));
   EXPECT_EQ(registry.ReadString("Default drive"), "Z:\\");
+}
+
+TEST_F(HandOverTest, ALaterStartFromTheMenuEndsItsLaunchFeedbackAndBringsTheWindowAtItsTime) {
+  const test::PrivateX x;
+  if (x.Connection() == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+  StoreSettings();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("DISPLAY"), x.Display());
+  StartFirstInstance();
+
+  // This test plays the window manager: it takes the root window's requests (mapping the
+  // windows it is asked to map) and, as launch feedback does, watches its properties.
+  xcb_connection_t* connection = x.Connection();
+  const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                             XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_generic_error_t* refused = xcb_request_check(
+      connection,
+      xcb_change_window_attributes_checked(connection, x.Root(), XCB_CW_EVENT_MASK, &mask));
+  ASSERT_EQ(refused, nullptr);
+  const xcb_atom_t begin = x.Atom("_NET_STARTUP_INFO_BEGIN");
+  const xcb_atom_t more = x.Atom("_NET_STARTUP_INFO");
+  const xcb_atom_t active = x.Atom("_NET_ACTIVE_WINDOW");
+
+  // A menu's launcher gives each start an id; its "_TIME" is the moment of the user's click.
+  environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"),
+                     QStringLiteral("menu-launch-7_TIME4242"));
+  ExpectHandedOver({});
+
+  std::string message;
+  bool ended = false;
+  std::uint32_t activationTime = 0;
+  const QDeadlineTimer deadline(10000);
+  while (!(ended && activationTime != 0) && !deadline.hasExpired()) {
+    xcb_generic_event_t* event = xcb_poll_for_event(connection);
+    if (event == nullptr) {
+      QThread::msleep(10);
+      continue;
+    }
+    const auto type = event->response_type & 0x7F;
+    if (type == XCB_MAP_REQUEST) {
+      xcb_map_window(connection, reinterpret_cast<xcb_map_request_event_t*>(event)->window);
+      xcb_flush(connection);
+    } else if (type == XCB_CLIENT_MESSAGE) {
+      const auto* client = reinterpret_cast<xcb_client_message_event_t*>(event);
+      if (client->type == begin) message.clear();
+      if (client->format == 8 && (client->type == begin || client->type == more)) {
+        const char* bytes = reinterpret_cast<const char*>(client->data.data8);
+        const std::size_t length = strnlen(bytes, 20);
+        message.append(bytes, length);
+        if (length < 20) ended = true;
+      }
+      if (client->format == 32 && client->type == active) {
+        activationTime = client->data.data32[1];
+      }
+    }
+    std::free(event);
+  }
+  EXPECT_EQ(message, "remove: ID=menu-launch-7_TIME4242");
+  EXPECT_EQ(activationTime, 4242u) << "the window asks for the focus as of the user's click";
 }
 
 }  // namespace

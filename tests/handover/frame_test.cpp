@@ -25,9 +25,19 @@ TEST(HandOverFrame, ParsesWellFormedFramesAndRejectsEverythingElse) {
       {"POST Name 18446744073709551615 -9223372036854775808",
        PostFrame{"Name", UINTPTR_MAX, INTPTR_MIN}},
       {"FRONT", FrontFrame{}},
+      {"FRONT STARTUP=kde-launch_TIME42", FrontFrame{"kde-launch_TIME42", ""}},
+      {"FRONT ACTIVATION=a1b2", FrontFrame{"", "a1b2"}},
+      {"FRONT STARTUP=s ACTIVATION=\"x\\y", FrontFrame{"s", "\"x\\y"}},
       {"", std::nullopt},
       {"front", std::nullopt},
       {"FRONT ", std::nullopt},
+      {"FRONT STARTUP=", std::nullopt},
+      {"FRONT ACTIVATION=a STARTUP=s", std::nullopt},
+      {"FRONT STARTUP=s STARTUP=t", std::nullopt},
+      {"FRONT STARTUP=s ", std::nullopt},
+      {"FRONT ID=s", std::nullopt},
+      {"FRONT STARTUP=" + std::string(101, 's'), std::nullopt},
+      {"FRONT STARTUP=\x7f", std::nullopt},
       {"POST", std::nullopt},
       {"POST Name 1", std::nullopt},
       {"POST Name 1 2 3", std::nullopt},
@@ -51,7 +61,7 @@ TEST(HandOverFrame, ParsesWellFormedFramesAndRejectsEverythingElse) {
 
 TEST(HandOverFrame, EncodesFramesThatParseBack) {
   const Frame frames[] = {PostFrame{kPlayDrive, 0, 6900}, PostFrame{"X", UINTPTR_MAX, INTPTR_MIN},
-                          FrontFrame{}};
+                          FrontFrame{}, FrontFrame{std::string(100, 's'), std::string(100, 'a')}};
   for (const Frame& frame : frames) {
     const std::string bytes = EncodeFrame(frame);
     ASSERT_FALSE(bytes.empty());
@@ -61,6 +71,9 @@ TEST(HandOverFrame, EncodesFramesThatParseBack) {
   }
   EXPECT_EQ(EncodeFrame(PostFrame{"two words", 0, 0}), "");
   EXPECT_EQ(EncodeFrame(PostFrame{"", 0, 0}), "");
+  // A launch id that cannot travel is left out; the request to come forward still goes.
+  EXPECT_EQ(EncodeFrame(FrontFrame{"two words", "token"}), "FRONT ACTIVATION=token\n");
+  EXPECT_EQ(EncodeFrame(FrontFrame{std::string(101, 's'), "\xD0\x90"}), "FRONT\n");
 }
 
 TEST(HandOverFrame, ReaderJoinsSplitFramesAndSkipsBadOnes) {

@@ -108,7 +108,7 @@ class WinMsgWindow : public ::testing::Test {
   // Records what arrives at the window.
   void Watch(MessageWindow& window) {
     window.OnMessage = [this](UINT msg, WPARAM w, LPARAM l) { received_.push_back({msg, w, l}); };
-    window.OnBringToFront = [this] { ++frontRequests_; };
+    window.OnBringToFront = [this](const handover::FrontFrame&) { ++frontRequests_; };
   }
 
   bool WaitForMessages(std::size_t count) {
