@@ -1,8 +1,10 @@
 // TSlider: construction and the published properties.
 #include "controls/slider.h"
 
+#include <QAccessible>
 #include <QTimer>
 
+#include "controls/slideraccessible.h"
 #include "controls/sliderthumb.h"
 
 namespace sorvo::controls {
@@ -21,6 +23,7 @@ std::uint8_t BitOf(TSliderImageIndex index) {
 TSlider::TSlider(QWidget* parent)
     : QWidget(parent),
       options_(TSliderOption::soShowFocus | TSliderOption::soShowPoints | TSliderOption::soSmooth) {
+  InstallSliderAccessible();
   resize(kInitialWidth, kInitialHeight);
   setFocusPolicy(Qt::TabFocus);  // a tab stop; a left press takes the focus itself
 
@@ -135,6 +138,11 @@ void TSlider::AssignValue(int value) {
 }
 
 void TSlider::NotifyChange() {
+  // Told only while assistive technology listens; otherwise Qt does nothing with it.
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, value_);
+    QAccessible::updateAccessibility(&event);
+  }
   if (OnChange) OnChange(this);
 }
 

@@ -99,6 +99,9 @@ class TSlider : public QWidget {
   TMouseEvent OnMouseDown;      // any button pressed on the body (outside the thumb)
   TMouseEvent OnMouseUp;        // any button released after a press on the body
 
+  // The value as a screen reader says it (a time, say); the plain number when unset.
+  std::function<QString(int value)> ValueText;
+
   // ---- Layout and mappings.
 
   // The thumb's travel in pixels; 0 or negative when the control is too small for its thumb.

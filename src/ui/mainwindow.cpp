@@ -63,6 +63,8 @@ void AddToolButton(QToolBar* bar, QAction* action, const char* ownHint = nullptr
     button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
     button->setAutoRaise(true);
     if (ownHint != nullptr) button->setToolTip(QString::fromUtf8(ownHint));
+    // A screen reader names the button as its hint does, not by the menu caption's text.
+    button->setAccessibleName(button->toolTip());
   }
 }
 
@@ -288,6 +290,9 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   // The drive box is the window's only stop of the Tab key: a keyboard user switches drives
   // with the arrows or Alt+Down there. The command keys still reach their actions.
   c.cbxDrives->setFocusPolicy(Qt::StrongFocus);
+  // On this system a screen reader names a drop-down list by its current item (the drive) and
+  // says what the list is for from its description.
+  c.cbxDrives->setAccessibleDescription(QStringLiteral("Привод"));
   c.PlayerBar->addWidget(c.cbxDrives);
   column->addWidget(c.PlayerBar);
 
@@ -300,6 +305,11 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.Slider->SetIncrement(1);
   c.Slider->SetMinValue(0);
   c.Slider->SetMaxValue(100);
+  // Seconds into the track, said as the time label shows them.
+  c.Slider->setAccessibleName(QStringLiteral("Позиция в дорожке"));
+  c.Slider->ValueText = [](int seconds) {
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  };
   column->addWidget(c.Slider);
 
   window.setCentralWidget(central);

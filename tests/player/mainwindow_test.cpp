@@ -1,6 +1,10 @@
 // The main window as a user meets it: keys reaching their actions, the time menus' radio pairs,
 // commands disabled without a disc, the playback menu's Stop item, sizes, keyboard focus and
 // the volume command.
+#include <algorithm>
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -165,6 +169,38 @@ TEST_F(MainWindowTest, SizesOfTheWindowAndItsControls) {
   // The widest time fits its panel.
   EXPECT_LE(QFontMetrics(player->Label1->font()).horizontalAdvance(QStringLiteral("-75:00")),
             player->Label1->contentsRect().width());
+}
+
+TEST_F(MainWindowTest, ScreenReadersNameEveryButtonTheDriveBoxAndThePosition) {
+  StartOn({60000, 60000});
+  const auto name = [](QObject* object) {
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(object);
+    return described != nullptr ? described->text(QAccessible::Name) : QString();
+  };
+  const auto russian = [](const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+  };
+  int buttons = 0;
+  for (QToolButton* button : player->PlayerBar->findChildren<QToolButton*>()) {
+    if (button->defaultAction() == nullptr) continue;  // the bar's own overflow arrow
+    ++buttons;
+    EXPECT_TRUE(russian(name(button)))
+        << "a tool button named \"" << name(button).toStdString() << "\" for "
+        << button->defaultAction()->text().toStdString();
+  }
+  EXPECT_GE(buttons, 11);
+  EXPECT_EQ(
+      QAccessible::queryAccessibleInterface(player->cbxDrives)->text(QAccessible::Description),
+      QStringLiteral("Привод"));
+
+  QAccessibleInterface* position = QAccessible::queryAccessibleInterface(player->Slider);
+  ASSERT_NE(position, nullptr);
+  EXPECT_EQ(position->role(), QAccessible::Slider);
+  EXPECT_TRUE(russian(position->text(QAccessible::Name)));
+  EXPECT_EQ(position->valueInterface()->maximumValue().toInt(), 60);
+  player->Slider->SetValue(42);
+  EXPECT_EQ(position->text(QAccessible::Value), QStringLiteral("0:42"));
 }
 
 TEST_F(MainWindowTest, TabReachesTheDriveBoxAloneAndF10OpensTheMenuBar) {
