@@ -171,8 +171,11 @@ TEST_F(PreferencesTest, EveryControlShowsItsStateAndTakesItBackOnOk) {
       {NpEncoding::Utf8, QStringLiteral("UTF-8")},
   };
   for (std::size_t i = 0; i < encodings.size(); ++i) {
-    const auto& [shown, label] = encodings[i];
-    const auto& [chosen, chosenLabel] = encodings[(i + 1) % encodings.size()];
+    // Plain names, not structured bindings: the lambda below captures them.
+    const NpEncoding shown = encodings[i].first;
+    const QString& label = encodings[i].second;
+    const NpEncoding chosen = encodings[(i + 1) % encodings.size()].first;
+    const QString& chosenLabel = encodings[(i + 1) % encodings.size()].second;
     SCOPED_TRACE(label.toStdString());
     player->SetNowPlayingEncoding(shown);
     Confirm([&](TPrefF& d) {
