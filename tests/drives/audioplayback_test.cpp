@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "drives/audioplayback.h"
-#include "support/image_testdisc.h"
 #include "drives/imagesource.h"
+#include "support/image_testdisc.h"
 #include "support/tempdir.h"
 
 namespace sorvo::drives {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "drives/cdiodisc.h"
-#include "support/image_testdisc.h"
 #include "drives/paranoiasource.h"
+#include "support/image_testdisc.h"
 #include "support/tempdir.h"
 
 namespace sorvo::drives {

@@ -12,9 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <functional>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "audio/audiosink.h"
@@ -23,8 +23,8 @@
 #include "platform/codepage.h"
 #include "player/modaldialog.h"
 #include "player/playerfixture.h"
-#include "ui/discinfo.h"
 #include "support/privatepulse.h"
+#include "ui/discinfo.h"
 
 using namespace sorvo;
 
