@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include "diag/diagnostics.h"
+#include "platform/xatom.h"
 
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
@@ -231,15 +232,7 @@ class CloseRequestFilter : public QAbstractNativeEventFilter {
     static const xcb_atom_t atom = [] {
       const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
       if (x11 == nullptr) return xcb_atom_t{XCB_ATOM_NONE};
-      xcb_connection_t* connection = x11->connection();
-      constexpr std::string_view kName = "WM_DELETE_WINDOW";
-      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-          connection,
-          xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(kName.size()), kName.data()),
-          nullptr);
-      const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-      std::free(reply);
-      return found;
+      return InternAtom(x11->connection(), "WM_DELETE_WINDOW", true);
     }();
     return atom;
   }

@@ -1,5 +1,7 @@
 #include "platform/launchfeedback.h"
 
+#include "platform/xatom.h"
+
 #include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QWindow>
@@ -12,16 +14,6 @@
 namespace sorvo::platform {
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-      nullptr);
-  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
 
 xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window) {
   xcb_get_geometry_reply_t* reply =
@@ -37,8 +29,8 @@ xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window) {
 void SendStartupMessage(xcb_connection_t* connection, xcb_window_t window,
                         const std::string& message) {
   const xcb_window_t root = RootOf(connection, window);
-  const xcb_atom_t begin = Atom(connection, "_NET_STARTUP_INFO_BEGIN");
-  const xcb_atom_t more = Atom(connection, "_NET_STARTUP_INFO");
+  const xcb_atom_t begin = InternAtom(connection, "_NET_STARTUP_INFO_BEGIN");
+  const xcb_atom_t more = InternAtom(connection, "_NET_STARTUP_INFO");
   if (root == XCB_WINDOW_NONE || begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE) return;
   const std::string bytes = message + '\0';
   for (std::size_t at = 0; at < bytes.size(); at += 20) {
@@ -57,8 +49,8 @@ void SendStartupMessage(xcb_connection_t* connection, xcb_window_t window,
 // started the program, which is newer than anything this process last saw from the X server.
 void ActivateAt(xcb_connection_t* connection, xcb_window_t window, std::uint32_t time) {
   const xcb_window_t root = RootOf(connection, window);
-  const xcb_atom_t active = Atom(connection, "_NET_ACTIVE_WINDOW");
-  const xcb_atom_t userTime = Atom(connection, "_NET_WM_USER_TIME");
+  const xcb_atom_t active = InternAtom(connection, "_NET_ACTIVE_WINDOW");
+  const xcb_atom_t userTime = InternAtom(connection, "_NET_WM_USER_TIME");
   if (root == XCB_WINDOW_NONE || active == XCB_ATOM_NONE) return;
   if (userTime != XCB_ATOM_NONE) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, userTime, XCB_ATOM_CARDINAL, 32,
@@ -82,8 +74,8 @@ void CompleteOnX11(QWidget& window, const std::string& startupId) {
   xcb_connection_t* connection = x11->connection();
   const auto id = static_cast<xcb_window_t>(window.winId());
   // The window manager matches the window with the launch by this property.
-  const xcb_atom_t property = Atom(connection, "_NET_STARTUP_ID");
-  const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+  const xcb_atom_t property = InternAtom(connection, "_NET_STARTUP_ID");
+  const xcb_atom_t utf8 = InternAtom(connection, "UTF8_STRING");
   if (property != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property, utf8, 8,
                         static_cast<std::uint32_t>(startupId.size()), startupId.data());

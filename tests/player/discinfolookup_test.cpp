@@ -12,6 +12,7 @@
 
 #include "lookup/disclookup.h"
 #include "lookup/recordedanswers.h"
+#include "lookupserver.h"
 #include "modaldialog.h"
 #include "platform/codepage.h"
 #include "support/httpserver.h"
@@ -37,35 +38,18 @@ HttpAnswer KnownDisc(const HttpRequest& request) {
              : RecordedHttpAnswer("cddb-read.txt");
 }
 
-// The disc of the recorded answers, as a virtual drive holds it.
-drives::VirtualDisc RecordedDisc() {
-  const lookup::LookupToc toc = test::RecordedDiscToc();
-  const auto ms = [](std::int32_t sector) {
-    return static_cast<std::uint32_t>(sector * 1000 / 75);
-  };
-  std::vector<std::uint32_t> lengths;
-  for (std::size_t i = 0; i < toc.trackStarts.size(); ++i) {
-    const std::int32_t end = i + 1 < toc.trackStarts.size() ? toc.trackStarts[i + 1] : toc.leadOut;
-    lengths.push_back(ms(end) - ms(toc.trackStarts[i]));
-  }
-  return drives::VirtualDisc::Audio(lengths);
-}
-
 class DiscInfoLookupTest : public test::TransportFixture {
  protected:
   void SetUp() override {
     TransportFixture::SetUp();
     ASSERT_TRUE(server.Listening());
-    lookup::SetLookupModuleFolder(QStringLiteral(SORVO_LOOKUP_MODULE_FOLDER));
-    qputenv("SORVOCDPLAYER_CDDB_URL", (server.Url() + QStringLiteral("/cddb.cgi")).toUtf8());
-    qputenv("SORVOCDPLAYER_MUSICBRAINZ_URL", server.Url().toUtf8());
-    drive = AddDrive('D', RecordedDisc());
+    test::AskLookupsOf(server);
+    drive = AddDrive('D', test::RecordedDisc());
     Start();
     ASSERT_TRUE(player->CD);
   }
   void TearDown() override {
-    qunsetenv("SORVOCDPLAYER_CDDB_URL");
-    qunsetenv("SORVOCDPLAYER_MUSICBRAINZ_URL");
+    test::ForgetLookupServer();
     TransportFixture::TearDown();
   }
 

@@ -13,6 +13,7 @@
 
 #include "lookup/disclookup.h"
 #include "lookup/recordedanswers.h"
+#include "lookupserver.h"
 #include "modaldialog.h"
 #include "platform/codepage.h"
 #include "support/httpserver.h"
@@ -48,33 +49,16 @@ HttpAnswer Slow(HttpAnswer answer) {
   return answer;
 }
 
-// The disc of the recorded answers, as a virtual drive holds it.
-drives::VirtualDisc RecordedDisc() {
-  const lookup::LookupToc toc = test::RecordedDiscToc();
-  const auto ms = [](std::int32_t sector) {
-    return static_cast<std::uint32_t>(sector * 1000 / 75);
-  };
-  std::vector<std::uint32_t> lengths;
-  for (std::size_t i = 0; i < toc.trackStarts.size(); ++i) {
-    const std::int32_t end = i + 1 < toc.trackStarts.size() ? toc.trackStarts[i + 1] : toc.leadOut;
-    lengths.push_back(ms(end) - ms(toc.trackStarts[i]));
-  }
-  return drives::VirtualDisc::Audio(lengths);
-}
-
 class NewDiscLookupTest : public test::TransportFixture {
  protected:
   void SetUp() override {
     TransportFixture::SetUp();
     ASSERT_TRUE(server.Listening());
-    lookup::SetLookupModuleFolder(QStringLiteral(SORVO_LOOKUP_MODULE_FOLDER));
-    qputenv("SORVOCDPLAYER_CDDB_URL", (server.Url() + QStringLiteral("/cddb.cgi")).toUtf8());
-    qputenv("SORVOCDPLAYER_MUSICBRAINZ_URL", server.Url().toUtf8());
-    drive = AddDrive('D', RecordedDisc());
+    test::AskLookupsOf(server);
+    drive = AddDrive('D', test::RecordedDisc());
   }
   void TearDown() override {
-    qunsetenv("SORVOCDPLAYER_CDDB_URL");
-    qunsetenv("SORVOCDPLAYER_MUSICBRAINZ_URL");
+    test::ForgetLookupServer();
     TransportFixture::TearDown();
   }
 
@@ -186,7 +170,7 @@ TEST_F(NewDiscLookupTest, ADiscChangeOrQuitDuringTheLookupLeavesALateAnswerWitho
   };
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);
-    drive = AddDrive('D', RecordedDisc());  // the tray closed again
+    drive = AddDrive('D', test::RecordedDisc());  // the tray closed again
     StartLookingUp();
     ASSERT_TRUE(player->NewDiscLookupRunning());
     change();
