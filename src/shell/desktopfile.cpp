@@ -1,14 +1,21 @@
 #include "shell/desktopfile.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 #include <stdexcept>
+
+#include "platform/atomicfile.h"
+#include "platform/fileerror.h"
 
 namespace sorvo::shell {
 
 namespace {
+
+// The desktop's own files are small; a larger one is no file of this kind.
+constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 
 bool IsHeader(const QString& line) {
   const QString trimmed = line.trimmed();
@@ -27,6 +34,22 @@ bool IsEntry(const QString& line) {
 
 QString EntryKey(const QString& line) {
   return line.left(line.indexOf(u'=')).trimmed();
+}
+
+[[noreturn]] void Fail(const char* what, const QString& path, const QString& why) {
+  throw std::runtime_error(QString::fromUtf8(what).arg(path, why).toStdString());
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  constexpr const char* kCannotWrite = "Не удалось записать файл %1: %2";
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    Fail(kCannotWrite, path, QStringLiteral("не удалось создать папку"));
+  }
+  std::string error;
+  if (!platform::WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                     std::string_view(bytes.constData(), bytes.size()), error)) {
+    Fail(kCannotWrite, path, QString::fromStdString(error));
+  }
 }
 
 }  // namespace
@@ -68,6 +91,11 @@ bool DesktopFileText::HasGroup(const QString& group) const {
   return GroupLine(group) >= 0;
 }
 
+bool DesktopFileText::GroupIsBare(const QString& group) const {
+  const int header = GroupLine(group);
+  return header >= 0 && GroupEnd(header) == header + 1;
+}
+
 std::optional<QString> DesktopFileText::Value(const QString& group, const QString& key) const {
   const int line = KeyLine(group, key);
   if (line < 0) return std::nullopt;
@@ -76,11 +104,17 @@ std::optional<QString> DesktopFileText::Value(const QString& group, const QStrin
 }
 
 void DesktopFileText::SetValue(const QString& group, const QString& key, const QString& value) {
-  const QString entry = key + u'=' + value;
   if (const int line = KeyLine(group, key); line >= 0) {
-    lines_[line] = entry;
+    // Only the value between the blanks that surround it changes.
+    QString& text = lines_[line];
+    qsizetype start = text.indexOf(u'=') + 1;
+    while (start < text.size() && text[start].isSpace()) ++start;
+    qsizetype end = text.size();
+    while (end > start && text[end - 1].isSpace()) --end;
+    text.replace(start, end - start, value);
     return;
   }
+  const QString entry = key + u'=' + value;
   const int header = GroupLine(group);
   if (header < 0) {
     lines_ << u'[' + group + u']' << entry;
@@ -98,33 +132,61 @@ void DesktopFileText::RemoveKey(const QString& group, const QString& key) {
   if (const int line = KeyLine(group, key); line >= 0) lines_.removeAt(line);
 }
 
+void DesktopFileText::RemoveGroup(const QString& group) {
+  if (const int header = GroupLine(group); header >= 0) {
+    lines_.remove(header, GroupEnd(header) - header);
+  }
+}
+
 QString DesktopFileText::Text() const {
   QString text;
   for (const QString& line : lines_) text += line + u'\n';
   return text;
 }
 
-QString ReadTextFile(const QString& path) {
-  QFile file(path);
-  if (!file.exists()) return {};
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw std::runtime_error(QStringLiteral("Не удалось прочитать файл %1: %2")
-                                 .arg(path, file.errorString())
-                                 .toStdString());
+QString DesktopValue(const QString& text) {
+  QString value;
+  for (const QChar c : text) {
+    if (c == u'\\') {
+      value += QStringLiteral("\\\\");
+    } else if (c == u'\n') {
+      value += QStringLiteral("\\n");
+    } else if (c == u'\r') {
+      value += QStringLiteral("\\r");
+    } else if (c == u'\t') {
+      value += QStringLiteral("\\t");
+    } else {
+      value += c;
+    }
   }
-  return QString::fromUtf8(file.readAll());
+  if (value.startsWith(u' ')) value.replace(0, 1, QStringLiteral("\\s"));
+  return value;
+}
+
+QString ReadTextFile(const QString& path) {
+  std::string error;
+  const std::optional<std::string> bytes =
+      platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxFileBytes, error);
+  if (!bytes) {
+    if (error.empty()) return {};
+    Fail("Не удалось прочитать файл %1: %2", path, QString::fromStdString(error));
+  }
+  return QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size()));
 }
 
 void WriteTextFile(const QString& path, const QString& text) {
-  const auto fail = [&](const QString& why) {
-    throw std::runtime_error(
-        QStringLiteral("Не удалось записать файл %1: %2").arg(path, why).toStdString());
-  };
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) fail(QStringLiteral("нет доступа к папке"));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-  file.write(text.toUtf8());
-  if (!file.commit()) fail(file.errorString());
+  WriteBytes(path, text.toUtf8());
+}
+
+void WriteBinaryFile(const QString& path, const QByteArray& bytes) {
+  WriteBytes(path, bytes);
+}
+
+void RemoveFile(const QString& path) {
+  if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return;
+  const int error = errno;
+  Fail("Не удалось удалить файл %1: %2", path,
+       platform::FileErrorReason(error, platform::FileAccess::Write));
 }
 
 }  // namespace sorvo::shell

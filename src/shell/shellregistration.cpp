@@ -127,7 +127,7 @@ void MakeDefaultForAudioCD() {
 }
 void RestoreOriginalState() {
   RestoreOriginalState(CurrentShellTarget());
-  RestoreDesktopDefault();
+  UndoDesktopRegistration();
 }
 ShellButtonStates RefreshShellButtonStates() {
   return RefreshShellButtonStates(CurrentShellTarget());
