@@ -14,7 +14,7 @@ namespace {
 constexpr int kInitialWidth = 140;
 constexpr int kInitialHeight = 40;
 
-std::uint8_t BitOf(TSliderImageIndex index) {
+std::uint8_t BitOf(SliderImageIndex index) {
   return static_cast<std::uint8_t>(1u << static_cast<unsigned>(index));
 }
 
@@ -41,18 +41,18 @@ TSlider::TSlider(QWidget* parent)
   thumb_->OnMouseUp = [this](QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                              int x, int y) { ThumbReleased(sender, button, shift, x, y); };
 
-  for (int i = 0; i < kSliderImageCount; ++i) SetImage(static_cast<TSliderImageIndex>(i), {});
+  for (int i = 0; i < kSliderImageCount; ++i) SetImage(static_cast<SliderImageIndex>(i), {});
   constructing_ = false;
   PlaceElements();
 }
 
 TSlider::~TSlider() = default;
 
-QImage TSlider::Image(TSliderImageIndex index) const {
+QImage TSlider::Image(SliderImageIndex index) const {
   return images_.at(static_cast<std::size_t>(index));
 }
 
-void TSlider::SetImage(TSliderImageIndex index, const QImage& image) {
+void TSlider::SetImage(SliderImageIndex index, const QImage& image) {
   QImage& slot = images_.at(static_cast<std::size_t>(index));
   if (image.isNull()) {
     slot = DefaultSliderImage(index);
@@ -61,8 +61,8 @@ void TSlider::SetImage(TSliderImageIndex index, const QImage& image) {
     slot = image;
     userImages_ |= BitOf(index);
   }
-  const TSliderImageIndex currentThumb =
-      Horizontal() ? TSliderImageIndex::ImageHThumb : TSliderImageIndex::ImageVThumb;
+  const SliderImageIndex currentThumb =
+      Horizontal() ? SliderImageIndex::ImageHThumb : SliderImageIndex::ImageVThumb;
   if (index == currentThumb) thumb_->SetImage(slot);
   if (!constructing_) {
     PlaceElements();
@@ -91,7 +91,7 @@ void TSlider::SetOrientation(TSliderOrientation orientation) {
   if (orientation == orientation_) return;
   orientation_ = orientation;
   thumb_->SetImage(
-      Image(Horizontal() ? TSliderImageIndex::ImageHThumb : TSliderImageIndex::ImageVThumb));
+      Image(Horizontal() ? SliderImageIndex::ImageHThumb : SliderImageIndex::ImageVThumb));
   PlaceElements();
   update();
 }

@@ -34,15 +34,15 @@ enum class TSliderOption : unsigned { soShowFocus = 0x1, soShowPoints = 0x2, soS
 Q_DECLARE_FLAGS(TSliderOptions, TSliderOption)
 
 // What a body press or a key asks for.
-enum class TSliderStep { StepNone = 0, StepToMin = 1, StepToMax = 2, StepUp = 3, StepDown = 4 };
+enum class SliderStep { StepNone = 0, StepToMin = 1, StepToMax = 2, StepUp = 3, StepDown = 4 };
 
 class TSlider : public QWidget {
   Q_OBJECT
 
  public:
-  using TNotifyEvent = std::function<void(QObject* sender)>;
+  using NotifyHandler = std::function<void(QObject* sender)>;
   // Button and position in slider coordinates.
-  using TMouseEvent = std::function<void(QObject* sender, Qt::MouseButton button, int x, int y)>;
+  using MouseHandler = std::function<void(QObject* sender, Qt::MouseButton button, int x, int y)>;
 
   // The ruler and the thumb lie this far in from the control's edges.
   static constexpr int kMargin = 6;
@@ -54,16 +54,16 @@ class TSlider : public QWidget {
   // ---- Published properties. Every setter ignores a value equal to the current one.
 
   // The four pictures. Setting a null image restores the built-in picture.
-  QImage Image(TSliderImageIndex index) const;
-  void SetImage(TSliderImageIndex index, const QImage& image);
-  QImage ImageHThumb() const { return Image(TSliderImageIndex::ImageHThumb); }
-  QImage ImageHRuler() const { return Image(TSliderImageIndex::ImageHRuler); }
-  QImage ImageVThumb() const { return Image(TSliderImageIndex::ImageVThumb); }
-  QImage ImageVRuler() const { return Image(TSliderImageIndex::ImageVRuler); }
-  void SetImageHThumb(const QImage& image) { SetImage(TSliderImageIndex::ImageHThumb, image); }
-  void SetImageHRuler(const QImage& image) { SetImage(TSliderImageIndex::ImageHRuler, image); }
-  void SetImageVThumb(const QImage& image) { SetImage(TSliderImageIndex::ImageVThumb, image); }
-  void SetImageVRuler(const QImage& image) { SetImage(TSliderImageIndex::ImageVRuler, image); }
+  QImage Image(SliderImageIndex index) const;
+  void SetImage(SliderImageIndex index, const QImage& image);
+  QImage ImageHThumb() const { return Image(SliderImageIndex::ImageHThumb); }
+  QImage ImageHRuler() const { return Image(SliderImageIndex::ImageHRuler); }
+  QImage ImageVThumb() const { return Image(SliderImageIndex::ImageVThumb); }
+  QImage ImageVRuler() const { return Image(SliderImageIndex::ImageVRuler); }
+  void SetImageHThumb(const QImage& image) { SetImage(SliderImageIndex::ImageHThumb, image); }
+  void SetImageHRuler(const QImage& image) { SetImage(SliderImageIndex::ImageHRuler, image); }
+  void SetImageVThumb(const QImage& image) { SetImage(SliderImageIndex::ImageVThumb, image); }
+  void SetImageVRuler(const QImage& image) { SetImage(SliderImageIndex::ImageVRuler, image); }
   // Bit i is set when picture i was set by the user rather than built in.
   std::uint8_t UserImages() const { return userImages_; }
 
@@ -93,11 +93,11 @@ class TSlider : public QWidget {
   void SetValue(int value);  // clamped to [MinValue, MaxValue]
 
   // ---- Events.
-  TNotifyEvent OnChange;        // Value changed
-  TNotifyEvent OnDrawPoints;    // draws the ticks instead of PaintTicks (use Canvas())
-  TNotifyEvent OnStopTracking;  // a mouse button was released on the thumb
-  TMouseEvent OnMouseDown;      // any button pressed on the body (outside the thumb)
-  TMouseEvent OnMouseUp;        // any button released after a press on the body
+  NotifyHandler OnChange;        // Value changed
+  NotifyHandler OnDrawPoints;    // draws the ticks instead of PaintTicks (use Canvas())
+  NotifyHandler OnStopTracking;  // a mouse button was released on the thumb
+  MouseHandler OnMouseDown;      // any button pressed on the body (outside the thumb)
+  MouseHandler OnMouseUp;        // any button released after a press on the body
 
   // The value as a screen reader says it (a time, say); the plain number when unset.
   std::function<QString(int value)> ValueText;
@@ -110,9 +110,9 @@ class TSlider : public QWidget {
   int PixelOfValue(int value) const;
   // The value for a thumb edge position.
   int ValueOfPixel(int pixel) const;
-  TSliderStep SideOfThumb(int x, int y) const;
+  SliderStep SideOfThumb(int x, int y) const;
   // Steps the value as the keyboard and body presses do.
-  void ApplyStep(TSliderStep step);
+  void ApplyStep(SliderStep step);
 
   const QImage& RulerImage() const { return rulerImage_; }
   QPoint RulerOrigin() const { return rulerOrigin_; }
@@ -204,7 +204,7 @@ class TSlider : public QWidget {
   bool bodyHeld_ = false;
   bool repeatRunning_ = false;
   QPoint pointerPos_;
-  TSliderStep startSide_ = TSliderStep::StepNone;
+  SliderStep startSide_ = SliderStep::StepNone;
 
   bool constructing_ = true;
   bool loading_ = false;

@@ -190,7 +190,7 @@ bool TSlider::LoadDescription(const QVariantMap& description, QString* error) {
   loading_ = true;
   // Entries left out hold their default value: pictures the built-in ones, and so on.
   for (int i = 0; i < kSliderImageCount; ++i) {
-    const auto index = static_cast<TSliderImageIndex>(i);
+    const auto index = static_cast<SliderImageIndex>(i);
     const auto& image = d->images.at(static_cast<std::size_t>(i));
     if (image) {
       SetImage(index, *image);
@@ -224,7 +224,7 @@ bool TSlider::LoadDescription(const QVariantMap& description, QString* error) {
 void TSlider::Loaded() {
   for (int i = 0; i < kSliderImageCount; ++i) {
     if (userImages_ & (1u << i)) {
-      const auto index = static_cast<TSliderImageIndex>(i);
+      const auto index = static_cast<SliderImageIndex>(i);
       SetImage(index, Image(index));
     }
   }

@@ -37,7 +37,7 @@ QImage ReadPng(const QString& path) {
 
 }  // namespace
 
-QImage DefaultSliderImage(TSliderImageIndex index) {
+QImage DefaultSliderImage(SliderImageIndex index) {
   EnsureResources();
   static constexpr std::array<const char*, kSliderImageCount> kNames = {
       ":/slider/W95_HTB.png", ":/slider/W95_HRL.png", ":/slider/W95_VTB.png",

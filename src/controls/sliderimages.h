@@ -9,14 +9,14 @@
 namespace sorvo::controls {
 
 // Which of the slider's four pictures; the value is the picture's bit in TSlider::UserImages.
-enum class TSliderImageIndex { ImageHThumb = 0, ImageHRuler = 1, ImageVThumb = 2, ImageVRuler = 3 };
+enum class SliderImageIndex { ImageHThumb = 0, ImageHRuler = 1, ImageVThumb = 2, ImageVRuler = 3 };
 inline constexpr int kSliderImageCount = 4;
 
 // Pixels of this colour are left out when a slider picture is drawn.
 inline constexpr QRgb kTransparentRgb = qRgb(128, 128, 0);  // olive
 
 // The built-in picture for an index ("W95_HTB", "W95_HRL", "W95_VTB", "W95_VRL").
-QImage DefaultSliderImage(TSliderImageIndex index);
+QImage DefaultSliderImage(SliderImageIndex index);
 
 // A copy of image ready to draw: every pixel of the transparent colour becomes see-through.
 QPixmap TransparentPixmap(const QImage& image, QColor transparent = QColor(kTransparentRgb));

@@ -10,33 +10,33 @@
 namespace sorvo::controls {
 
 void TSlider::keyPressEvent(QKeyEvent* event) {
-  TSliderStep step = TSliderStep::StepNone;
+  SliderStep step = SliderStep::StepNone;
   const Qt::KeyboardModifiers blocking = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
   if ((event->modifiers() & blocking) == Qt::NoModifier) {
     switch (event->key()) {
       case Qt::Key_Home:
-        step = TSliderStep::StepToMin;
+        step = SliderStep::StepToMin;
         break;
       case Qt::Key_End:
-        step = TSliderStep::StepToMax;
+        step = SliderStep::StepToMax;
         break;
       case Qt::Key_Left:
-        if (Horizontal()) step = TSliderStep::StepDown;
+        if (Horizontal()) step = SliderStep::StepDown;
         break;
       case Qt::Key_Right:
-        if (Horizontal()) step = TSliderStep::StepUp;
+        if (Horizontal()) step = SliderStep::StepUp;
         break;
       case Qt::Key_Up:
-        if (!Horizontal()) step = TSliderStep::StepUp;
+        if (!Horizontal()) step = SliderStep::StepUp;
         break;
       case Qt::Key_Down:
-        if (!Horizontal()) step = TSliderStep::StepDown;
+        if (!Horizontal()) step = SliderStep::StepDown;
         break;
       default:
         break;
     }
   }
-  if (step == TSliderStep::StepNone) {
+  if (step == SliderStep::StepNone) {
     QWidget::keyPressEvent(event);
     return;
   }
@@ -69,7 +69,7 @@ void TSlider::BodyPressed(QMouseEvent* event, bool doubleClick) {
 
 void TSlider::AutoRepeatStep() {
   // Steps towards the pointer until the thumb reaches it.
-  const TSliderStep side = SideOfThumb(pointerPos_.x(), pointerPos_.y());
+  const SliderStep side = SideOfThumb(pointerPos_.x(), pointerPos_.y());
   if (side != startSide_) return;
   ApplyStep(side);
   if (!repeatRunning_) {

@@ -31,8 +31,8 @@ int ClampToInt(std::int64_t value) {
 }  // namespace
 
 const QImage& TSlider::CurrentRuler() const {
-  return images_.at(static_cast<std::size_t>(Horizontal() ? TSliderImageIndex::ImageHRuler
-                                                          : TSliderImageIndex::ImageVRuler));
+  return images_.at(static_cast<std::size_t>(Horizontal() ? SliderImageIndex::ImageHRuler
+                                                          : SliderImageIndex::ImageVRuler));
 }
 
 int TSlider::RulerLength() const {
@@ -91,34 +91,34 @@ void TSlider::PlaceThumb(int pixel) {
   }
 }
 
-TSliderStep TSlider::SideOfThumb(int x, int y) const {
+SliderStep TSlider::SideOfThumb(int x, int y) const {
   if (Horizontal()) {
-    if (x < thumb_->x()) return TSliderStep::StepDown;
-    if (x > thumb_->x() + thumb_->width()) return TSliderStep::StepUp;
+    if (x < thumb_->x()) return SliderStep::StepDown;
+    if (x > thumb_->x() + thumb_->width()) return SliderStep::StepUp;
   } else {
-    if (y < thumb_->y()) return TSliderStep::StepUp;
-    if (y > thumb_->y() + thumb_->height()) return TSliderStep::StepDown;
+    if (y < thumb_->y()) return SliderStep::StepUp;
+    if (y > thumb_->y() + thumb_->height()) return SliderStep::StepDown;
   }
-  return TSliderStep::StepNone;
+  return SliderStep::StepNone;
 }
 
-void TSlider::ApplyStep(TSliderStep step) {
+void TSlider::ApplyStep(SliderStep step) {
   // Steps land on multiples of Increment counted from 0; division truncates towards zero.
   const std::int64_t base = static_cast<std::int64_t>(value_) / increment_ * increment_;
   switch (step) {
-    case TSliderStep::StepToMin:
+    case SliderStep::StepToMin:
       SetValue(minValue_);
       break;
-    case TSliderStep::StepToMax:
+    case SliderStep::StepToMax:
       SetValue(maxValue_);
       break;
-    case TSliderStep::StepUp:
+    case SliderStep::StepUp:
       SetValue(ClampToInt(base + increment_));
       break;
-    case TSliderStep::StepDown:
+    case SliderStep::StepDown:
       SetValue(ClampToInt(base - increment_));
       break;
-    case TSliderStep::StepNone:
+    case SliderStep::StepNone:
       break;
   }
 }

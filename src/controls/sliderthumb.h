@@ -12,9 +12,9 @@ class TSliderThumb : public QWidget {
   Q_OBJECT
 
  public:
-  using TMouseButtonEvent = std::function<void(QObject* sender, Qt::MouseButton button,
-                                               Qt::KeyboardModifiers shift, int x, int y)>;
-  using TMouseMoveEvent =
+  using MouseButtonHandler = std::function<void(QObject* sender, Qt::MouseButton button,
+                                                Qt::KeyboardModifiers shift, int x, int y)>;
+  using MouseMoveHandler =
       std::function<void(QObject* sender, Qt::KeyboardModifiers shift, int x, int y)>;
 
   explicit TSliderThumb(QWidget* parent);
@@ -34,9 +34,9 @@ class TSliderThumb : public QWidget {
   void SetStateCount(int count);
 
   // The thumb's mouse events in its own coordinates; the slider binds them to its operations.
-  TMouseButtonEvent OnMouseDown;
-  TMouseMoveEvent OnMouseMove;
-  TMouseButtonEvent OnMouseUp;
+  MouseButtonHandler OnMouseDown;
+  MouseMoveHandler OnMouseMove;
+  MouseButtonHandler OnMouseUp;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

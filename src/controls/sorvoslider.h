@@ -11,11 +11,11 @@ class TsorvoSlider : public TSlider {
  public:
   explicit TsorvoSlider(QWidget* parent = nullptr);
 
-  TNotifyEvent OnStartTracking;  // any mouse button pressed on the thumb
-  TNotifyEvent OnTracking;       // the pointer moved while a button pressed on the thumb is held
+  NotifyHandler OnStartTracking;  // any mouse button pressed on the thumb
+  NotifyHandler OnTracking;       // the pointer moved while a button pressed on the thumb is held
   // The control was disabled or hidden while tracking: tracking ended without a release, so
   // OnStopTracking does not come.
-  TNotifyEvent OnCancelTracking;
+  NotifyHandler OnCancelTracking;
 
   // Between a press on the thumb and its release.
   bool Tracking() const { return tracking_; }

@@ -60,7 +60,7 @@ enum class NpEncoding { Oem, Windows, Utf8 };
 // The application title while no disc is shown.
 inline const QString kApplicationTitle = QStringLiteral("Sorvo CD-Player");
 
-class TMainF : public QMainWindow, public ui::TMainFControls {
+class TMainF : public QMainWindow, public ui::MainFControls {
   Q_OBJECT
 
  public:

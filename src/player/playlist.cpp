@@ -96,7 +96,7 @@ int TMainF::PlayListCurrentRow() const {
 void TMainF::BindPlayListHandlers() {
   ui::TPlayListF& window = *PlayListF;
   window.Look = [this] {
-    ui::TPlayListLook look;
+    ui::PlayListLook look;
     const QPalette palette = PlayListF ? PlayListF->palette() : this->palette();
     look.normalFont = *PlaylistNormalFont;
     look.selectedFont = *PlaylistSelectedFont;

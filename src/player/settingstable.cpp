@@ -69,10 +69,10 @@ void Show(QCheckBox* box, bool value) {
 bool Take(const QCheckBox* box) {
   return box->isChecked();
 }
-void Show(ui::TWholeSpinBox* box, std::int32_t value) {
+void Show(ui::WholeSpinBox* box, std::int32_t value) {
   box->SetValue(value);
 }
-std::int32_t Take(const ui::TWholeSpinBox* box) {
+std::int32_t Take(const ui::WholeSpinBox* box) {
   return box->Value();
 }
 void Show(QLineEdit* edit, const QString& value) {

@@ -4,7 +4,7 @@
 
 namespace sorvo::ui {
 
-void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
       OnClick) {
@@ -12,7 +12,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-void TClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
   QLabel::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick();
 }

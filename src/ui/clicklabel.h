@@ -5,7 +5,7 @@
 
 namespace sorvo::ui {
 
-class TClickLabel : public QLabel {
+class ClickLabel : public QLabel {
   Q_OBJECT
 
  public:

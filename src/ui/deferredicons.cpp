@@ -76,8 +76,8 @@ class DeferredIconEngine final : public QIconEngine {
 
 }  // namespace
 
-QIcon TDeferredIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
-                                       const QWidget* widget) const {
+QIcon DeferredIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                      const QWidget* widget) const {
   // A plain option (direction, palette, state) is kept as a copy; one of a derived kind carries
   // more than a copy of its base would, so the icon it asks for is read at once.
   if (baseStyle() == nullptr || (option != nullptr && option->type != QStyleOption::SO_Default)) {
@@ -96,7 +96,7 @@ void UseDeferredStandardIcons() {
   // The style the application chose (its platform's, or one the user named) stays the base.
   QStyle* current = QApplication::style();
   const QString key = current != nullptr ? current->name() : QString();
-  QApplication::setStyle(new TDeferredIconStyle(key));
+  QApplication::setStyle(new DeferredIconStyle(key));
 }
 
 }  // namespace sorvo::ui

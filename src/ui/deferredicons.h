@@ -9,14 +9,14 @@ namespace sorvo::ui {
 
 // A proxy of the application's default style whose standard icons are read when first drawn
 // (or first asked for their sizes). Everything else is the default style's.
-class TDeferredIconStyle : public QProxyStyle {
+class DeferredIconStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
   QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                      const QWidget* widget = nullptr) const override;
 };
 
-// Makes the application's style a TDeferredIconStyle; call it before the first window is built.
+// Makes the application's style a DeferredIconStyle; call it before the first window is built.
 void UseDeferredStandardIcons();
 
 }  // namespace sorvo::ui

@@ -34,7 +34,7 @@ QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& place) {
 QLineEdit* AddEdit(QWidget* parent, const QRect& place) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(place);
-  edit->setValidator(new TCp1251Validator(edit));
+  edit->setValidator(new Cp1251Validator(edit));
   return edit;
 }
 
@@ -45,7 +45,7 @@ QPushButton* AddButton(QWidget* parent, const QString& text, const QRect& place)
 }
 
 // The bottom row's buttons: the program's own pictures, drawn when first shown.
-QPushButton* AddPictureButton(QWidget* parent, TDialogPicture picture, const QString& text,
+QPushButton* AddPictureButton(QWidget* parent, DialogPictureId picture, const QString& text,
                               const QRect& place) {
   auto* button = new PictureButton(DialogPicture(picture), text, parent);
   button->setGeometry(place);
@@ -98,13 +98,13 @@ void TDiscInfoF::BuildControls() {
   Button2->setToolTip(QStringLiteral("Стереть название песни и комментарий"));
 
   BitBtn3 =
-      AddPictureButton(this, TDialogPicture::Erase, QStringLiteral("Сброс"), {8, 292, 75, 25});
+      AddPictureButton(this, DialogPictureId::Erase, QStringLiteral("Сброс"), {8, 292, 75, 25});
   BitBtn4 =
-      AddPictureButton(this, TDialogPicture::Help, QStringLiteral("Справка"), {89, 292, 75, 25});
-  BitBtn1 = AddPictureButton(this, TDialogPicture::Ok, QStringLiteral("OK"), {235, 292, 75, 25});
+      AddPictureButton(this, DialogPictureId::Help, QStringLiteral("Справка"), {89, 292, 75, 25});
+  BitBtn1 = AddPictureButton(this, DialogPictureId::Ok, QStringLiteral("OK"), {235, 292, 75, 25});
   BitBtn1->setDefault(true);
   BitBtn2 =
-      AddPictureButton(this, TDialogPicture::Cancel, QStringLiteral("Отмена"), {316, 292, 75, 25});
+      AddPictureButton(this, DialogPictureId::Cancel, QStringLiteral("Отмена"), {316, 292, 75, 25});
 
   // Enter walks through the edit boxes: the disc's boxes, then the track list and the track's
   // two boxes. The reset buttons come after them, so that Enter never lands on one.

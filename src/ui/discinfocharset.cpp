@@ -69,11 +69,11 @@ QString FitCp1251(const QString& text) {
 QString KeepCp1251(const QString& text) {
   int pos = 0;
   QString kept = text;
-  TCp1251Validator().validate(kept, pos);
+  Cp1251Validator().validate(kept, pos);
   return kept;
 }
 
-QValidator::State TCp1251Validator::validate(QString& input, int& pos) const {
+QValidator::State Cp1251Validator::validate(QString& input, int& pos) const {
   QString kept;
   kept.reserve(input.size());
   int newPos = pos;

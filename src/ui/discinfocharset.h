@@ -21,7 +21,7 @@ QString FitCp1251(const QString& text);
 // The short tip shown at the edit box for refused characters: each named once, in guillemets.
 QString RefusedCharactersTip(const QString& refused);
 
-class TCp1251Validator : public QValidator {
+class Cp1251Validator : public QValidator {
   Q_OBJECT
 
  public:

@@ -20,7 +20,7 @@ namespace sorvo::ui {
 inline const QString kMainWindowCaption = QString::fromUtf8(handover::kPlayerWindowCaption);
 inline const QString kMainWindowClassName = QString::fromUtf8(handover::kPlayerWindowClass);
 
-struct TMainFControls {
+struct MainFControls {
   // Actions.
   QAction* Previous = nullptr;
   QAction* Play = nullptr;
@@ -62,15 +62,15 @@ struct TMainFControls {
 
   QFrame* Panel2 = nullptr;
   QFrame* Panel3 = nullptr;
-  TClickLabel* Label1 = nullptr;   // the time
-  TClickLabel* TitleST = nullptr;  // the title
+  ClickLabel* Label1 = nullptr;   // the time
+  ClickLabel* TitleST = nullptr;  // the title
   QToolBar* PlayerBar = nullptr;
   QComboBox* cbxDrives = nullptr;
   controls::TsorvoSlider* Slider = nullptr;
-  TStatusBar* StBar = nullptr;
+  StatusBar* StBar = nullptr;
 };
 
 // Creates the controls on the window and lays them out. Handlers are bound by the caller.
-void BuildMainWindow(QMainWindow& window, TMainFControls& controls);
+void BuildMainWindow(QMainWindow& window, MainFControls& controls);
 
 }  // namespace sorvo::ui

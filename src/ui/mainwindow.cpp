@@ -25,18 +25,18 @@ constexpr int kDriveBoxWidth = 48;
 
 // The menu bar takes the keyboard at a lone Alt, as on most desktops, whatever the style says.
 // Its own arrow for items that do not fit is read when first shown, as the application's are.
-class AltKeyMenuStyle : public TDeferredIconStyle {
+class AltKeyMenuStyle : public DeferredIconStyle {
  public:
-  using TDeferredIconStyle::TDeferredIconStyle;
+  using DeferredIconStyle::DeferredIconStyle;
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returnData) const override {
     if (hint == SH_MenuBar_AltKeyNavigation) return 1;
-    return TDeferredIconStyle::styleHint(hint, option, widget, returnData);
+    return DeferredIconStyle::styleHint(hint, option, widget, returnData);
   }
 };
 
 QAction* MakeAction(QMainWindow& window, const char* caption, const char* hint,
-                    const QKeySequence& key = {}, std::optional<TPlayerPicture> picture = {}) {
+                    const QKeySequence& key = {}, std::optional<PlayerPictureId> picture = {}) {
   auto* action = new QAction(QString::fromUtf8(caption), &window);
   if (hint != nullptr) {
     // A hint is a tool tip only: a status tip would cover the status bar's panels.
@@ -76,7 +76,7 @@ void AddSeparator(QToolBar* bar) {
 
 }  // namespace
 
-void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
+void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   window.setWindowTitle(kMainWindowCaption);
   // The main window stands for the program in the task bar.
   platform::ShowApplicationTitleIn(window);
@@ -86,24 +86,24 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
 
   // Actions, with their captions, hints and keys.
   c.Previous = MakeAction(window, "Пред&ыдущая", "Предыдущая композиция", Qt::Key_Z,
-                          TPlayerPicture::Previous);
+                          PlayerPictureId::Previous);
   c.Play = MakeAction(window, "&Воспроизвести", "Воспроизвести выбранную композицию", Qt::Key_X,
-                      TPlayerPicture::Play);
-  c.Stop = MakeAction(window, "С&топ", "Остановить", Qt::Key_V, TPlayerPicture::Stop);
+                      PlayerPictureId::Play);
+  c.Stop = MakeAction(window, "С&топ", "Остановить", Qt::Key_V, PlayerPictureId::Stop);
   c.Pause =
-      MakeAction(window, "П&ауза", "Установить на/снять паузу", Qt::Key_C, TPlayerPicture::Pause);
+      MakeAction(window, "П&ауза", "Установить на/снять паузу", Qt::Key_C, PlayerPictureId::Pause);
   c.Next =
-      MakeAction(window, "&Следующая", "Следующая композиция", Qt::Key_B, TPlayerPicture::Next);
+      MakeAction(window, "&Следующая", "Следующая композиция", Qt::Key_B, PlayerPictureId::Next);
   c.Shuffle = MakeAction(window, "&Произвольный порядок", "Произвольный порядок", {},
-                         TPlayerPicture::Shuffle);
+                         PlayerPictureId::Shuffle);
   c.RepeatAction = MakeAction(window, "Н&епрерывное воспроизведение", "Непрерывное воспроизведение",
-                              {}, TPlayerPicture::Repeat);
+                              {}, PlayerPictureId::Repeat);
   c.RezhOznak =
-      MakeAction(window, "&Режим ознакомления", "Режим ознакомления", {}, TPlayerPicture::Intro);
+      MakeAction(window, "&Режим ознакомления", "Режим ознакомления", {}, PlayerPictureId::Intro);
   c.Eject = MakeAction(window, "&Извлечь/вставить", "Извлечь или вставить диск",
-                       QKeySequence(Qt::CTRL | Qt::Key_J), TPlayerPicture::Eject);
+                       QKeySequence(Qt::CTRL | Qt::Key_J), PlayerPictureId::Eject);
   c.ShowPlayList = MakeAction(window, "Список &воспроизведения", nullptr,
-                              QKeySequence(Qt::CTRL | Qt::Key_E), TPlayerPicture::PlayList);
+                              QKeySequence(Qt::CTRL | Qt::Key_E), PlayerPictureId::PlayList);
   c.RefreshCD = MakeAction(window, "&Перечитать", nullptr, Qt::Key_F5);
   c.StopAfterEnd =
       MakeAction(window, "Ос&тановить по окончании", nullptr, QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -112,8 +112,8 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.Fwd5Sec =
       MakeAction(window, "Вперед на 5 секунд", "Перемотать вперед на 5 секунд", Qt::Key_Right);
   c.Rew5Sec = MakeAction(window, "Назад на 5 секунд", "Перемотать назад на 5 секунд", Qt::Key_Left);
-  c.Help =
-      MakeAction(window, "Помощь...", "Вызов справочной системы", Qt::Key_F1, TPlayerPicture::Help);
+  c.Help = MakeAction(window, "Помощь...", "Вызов справочной системы", Qt::Key_F1,
+                      PlayerPictureId::Help);
   c.SetPosition = MakeAction(window, "&Установить позицию...", nullptr);
   for (QAction* check : {c.Shuffle, c.RepeatAction, c.RezhOznak, c.ShowPlayList, c.StopAfterEnd}) {
     check->setCheckable(true);
@@ -127,7 +127,7 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.TimeElapsedMI = MakeItem(window, "Времени &прошло");
   c.TimeLeftMI = MakeItem(window, "Времени &осталось");
   c.AutoScrollMI = MakeItem(window, "&Автоматическая прокрутка заголовка");
-  c.VolMI = MakeAction(window, "&Громкость...", nullptr, {}, TPlayerPicture::Volume);
+  c.VolMI = MakeAction(window, "&Громкость...", nullptr, {}, PlayerPictureId::Volume);
   c.N11 = MakeItem(window, "&Настройка...");
   c.N14 = MakeItem(window, "&О программе...");
   c.DiscPropPMI = MakeItem(window, "&Информация о диске...");
@@ -219,7 +219,7 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.Panel3 = new QFrame(strip);
   c.Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
   c.Panel3->setFixedWidth(73);
-  c.Label1 = new TClickLabel(QStringLiteral("00:00"), c.Panel3);
+  c.Label1 = new ClickLabel(QStringLiteral("00:00"), c.Panel3);
   c.Label1->setAlignment(Qt::AlignCenter);
   c.Label1->setAutoFillBackground(true);
   QPalette timePalette = c.Label1->palette();
@@ -246,7 +246,7 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   c.Panel2 = new QFrame(strip);
   c.Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   c.Panel2->setLineWidth(1);
-  c.TitleST = new TClickLabel(c.Panel2);
+  c.TitleST = new ClickLabel(c.Panel2);
   c.TitleST->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   c.TitleST->setTextFormat(Qt::PlainText);
   c.TitleST->setWordWrap(false);
@@ -313,7 +313,7 @@ void BuildMainWindow(QMainWindow& window, TMainFControls& c) {
   column->addWidget(c.Slider);
 
   window.setCentralWidget(central);
-  c.StBar = new TStatusBar(&window);
+  c.StBar = new StatusBar(&window);
   window.setStatusBar(c.StBar);
   central->setFixedSize(337, 28 + 26 + 24);
   window.layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -126,7 +126,7 @@ QIcon IconFrom(std::array<Picture, N>& pictures, int index) {
 
 }  // namespace
 
-QIcon PlayerPicture(TPlayerPicture picture) {
+QIcon PlayerPicture(PlayerPictureId picture) {
   // The help picture has no hot variant.
   static std::array<Picture, kPlayerPictureCount> pictures = {{
       {QStringLiteral("previous"), true},
@@ -145,7 +145,7 @@ QIcon PlayerPicture(TPlayerPicture picture) {
   return IconFrom(pictures, static_cast<int>(picture));
 }
 
-QIcon PlayListPicture(TPlayListPicture picture) {
+QIcon PlayListPicture(PlayListPictureId picture) {
   static std::array<Picture, kPlayListPictureCount> pictures = {{
       {QStringLiteral("up"), true},
       {QStringLiteral("down"), true},
@@ -156,7 +156,7 @@ QIcon PlayListPicture(TPlayListPicture picture) {
   return IconFrom(pictures, static_cast<int>(picture));
 }
 
-QIcon DialogPicture(TDialogPicture picture) {
+QIcon DialogPicture(DialogPictureId picture) {
   // A dialog's buttons do not light up under the mouse.
   static std::array<Picture, kDialogPictureCount> pictures = {{
       {QStringLiteral("erase"), false},

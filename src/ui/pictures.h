@@ -7,7 +7,7 @@
 namespace sorvo::ui {
 
 // The main window's pictures, in the order of its image lists.
-enum class TPlayerPicture {
+enum class PlayerPictureId {
   Previous,
   Play,
   Pause,
@@ -26,18 +26,18 @@ inline constexpr int kPlayerPictureCount = 12;
 inline constexpr int kPlayerHotPictureCount = 11;
 
 // The play list window's tool bar pictures.
-enum class TPlayListPicture { Up, Down, Delete, Restore, Help };
+enum class PlayListPictureId { Up, Down, Delete, Restore, Help };
 inline constexpr int kPlayListPictureCount = 5;
 
 // The pictures of the dialogs' bottom buttons.
-enum class TDialogPicture { Erase, Help, Ok, Cancel };
+enum class DialogPictureId { Erase, Help, Ok, Cancel };
 inline constexpr int kDialogPictureCount = 4;
 
 // Icons whose normal mode is the normal picture, active mode the hot one (where the picture has
 // one) and disabled mode a greyed picture. The pictures are read when first drawn.
-QIcon PlayerPicture(TPlayerPicture picture);
-QIcon PlayListPicture(TPlayListPicture picture);
-QIcon DialogPicture(TDialogPicture picture);
+QIcon PlayerPicture(PlayerPictureId picture);
+QIcon PlayListPicture(PlayListPictureId picture);
+QIcon DialogPicture(DialogPictureId picture);
 
 // The program's own icon, the one its desktop entry shows: the icon of every window.
 QIcon ProgramPicture();

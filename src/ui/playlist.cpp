@@ -33,7 +33,7 @@ class PlayListRowDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const int row = index.row();
-    const TPlayListLook look = window_.CurrentLook();
+    const PlayListLook look = window_.CurrentLook();
     const QPalette& palette = window_.PlayListLB->palette();
     const bool selected = option.state.testFlag(QStyle::State_Selected);
 
@@ -93,7 +93,7 @@ TPlayListF::TPlayListF(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(341, 363);
 
   const auto makeAction = [this](const char* caption, const char* hint, const QKeySequence& key,
-                                 TPlayListPicture picture) {
+                                 PlayListPictureId picture) {
     auto* action = new QAction(QString::fromUtf8(caption), this);
     if (hint != nullptr) action->setToolTip(QString::fromUtf8(hint));
     action->setShortcut(key);
@@ -103,12 +103,12 @@ TPlayListF::TPlayListF(QWidget* parent) : QWidget(parent, Qt::Window) {
     addAction(action);
     return action;
   };
-  Up = makeAction("Вв&ерх", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Up), TPlayListPicture::Up);
+  Up = makeAction("Вв&ерх", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Up), PlayListPictureId::Up);
   Down =
-      makeAction("Вн&из", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Down), TPlayListPicture::Down);
-  Del = makeAction("&Удалить", nullptr, QKeySequence(Qt::Key_Delete), TPlayListPicture::Delete);
+      makeAction("Вн&из", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Down), PlayListPictureId::Down);
+  Del = makeAction("&Удалить", nullptr, QKeySequence(Qt::Key_Delete), PlayListPictureId::Delete);
   Restore = makeAction("&Восстановить", "Восстановить список воспроизведения",
-                       QKeySequence(Qt::CTRL | Qt::Key_R), TPlayListPicture::Restore);
+                       QKeySequence(Qt::CTRL | Qt::Key_R), PlayListPictureId::Restore);
   connect(Up, &QAction::triggered, this, [this] { Run(OnUp); });
   connect(Down, &QAction::triggered, this, [this] { Run(OnDown); });
   connect(Del, &QAction::triggered, this, [this] { Run(OnDel); });
@@ -156,7 +156,7 @@ TPlayListF::TPlayListF(QWidget* parent) : QWidget(parent, Qt::Window) {
   DelBtn = addButton(Del);
   RetBtn = addButton(Restore);
   ToolBar1->addSeparator();
-  auto* help = new QAction(PlayListPicture(TPlayListPicture::Help), QString(), this);
+  auto* help = new QAction(PlayListPicture(PlayListPictureId::Help), QString(), this);
   help->setToolTip(QStringLiteral("Справка к этому окну"));
   connect(help, &QAction::triggered, this, [this] { Run(OnHelp); });
   HelpTB = addButton(help);
@@ -176,9 +176,9 @@ void TPlayListF::Run(const std::function<void()>& handler) {
   if (handler) handler();
 }
 
-TPlayListLook TPlayListF::CurrentLook() const {
+PlayListLook TPlayListF::CurrentLook() const {
   if (Look) return Look();
-  TPlayListLook look;
+  PlayListLook look;
   look.normalFont = font();
   look.selectedFont = font();
   look.normalColor = palette().color(QPalette::Text);
@@ -192,7 +192,7 @@ void TPlayListF::ClearRows() {
 }
 
 void TPlayListF::AddRow(const QString& title, const QString& length) {
-  const TPlayListLook look = CurrentLook();
+  const PlayListLook look = CurrentLook();
   const int row = PlayListLB->count();
   const QFont& font = row == look.currentRow ? look.selectedFont : look.normalFont;
   auto* item = new QListWidgetItem(title);

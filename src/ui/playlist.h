@@ -21,7 +21,7 @@ namespace sorvo::ui {
 inline const QString kPlayListCaption = QStringLiteral("Список воспроизведения");
 
 // What the rows are drawn with, asked of the player whenever rows are measured or drawn.
-struct TPlayListLook {
+struct PlayListLook {
   QFont normalFont;
   QFont selectedFont;
   QColor normalColor;
@@ -77,7 +77,7 @@ class TPlayListF : public QWidget {
   QString RowLeftText(int row) const;
   QString RowLength(int row) const;
 
-  std::function<TPlayListLook()> Look;
+  std::function<PlayListLook()> Look;
   // Handlers the player binds. OnClick runs when the selection or the current row changes.
   std::function<void()> OnClick;
   std::function<void()> OnMakeCurrent;  // double click, "Сделать &текущей", Enter released
@@ -97,7 +97,7 @@ class TPlayListF : public QWidget {
 
  private:
   void Run(const std::function<void()>& handler);
-  TPlayListLook CurrentLook() const;
+  PlayListLook CurrentLook() const;
   friend class PlayListRowDelegate;
 };
 

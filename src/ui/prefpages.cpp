@@ -54,7 +54,7 @@ QHBoxLayout* Indented(QVBoxLayout* layout, int indent) {
 // The standard file chooser of the now-playing page: an open-file dialog that asks before
 // taking a name that does not exist yet, and stays open when the answer is No. It creates
 // nothing itself.
-class TNpFileDialog : public QFileDialog {
+class NpFileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
@@ -72,7 +72,7 @@ class TNpFileDialog : public QFileDialog {
 };
 
 QString ChooseNpFile(const QString& folder, const QString& preset, QWidget* parent) {
-  TNpFileDialog dialog(parent);
+  NpFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -115,15 +115,15 @@ TCommonFrm::TCommonFrm(QWidget* parent) : QFrame(parent) {
   ForcePlayCB = Add(layout, new QCheckBox(QStringLiteral("Режим ознакомления"), this), 400);
   QHBoxLayout* preview = Indented(layout, 18);
   preview->addWidget(new QLabel(QStringLiteral("Воспроизводить первые"), this));
-  ForceLenSE = new TWholeSpinBox(this);
+  ForceLenSE = new WholeSpinBox(this);
   ForceLenSE->setFixedWidth(64);
   preview->addWidget(ForceLenSE);
   preview->addWidget(new QLabel(QStringLiteral("с"), this));
   preview->addStretch(1);
   ShowPLCB = Add(layout, new QCheckBox(QStringLiteral("Показывать список воспроизведения"), this));
   TimeRG =
-      Add(layout, new TRadioGroup(QStringLiteral("Показывать, сколько времени"),
-                                  {QStringLiteral("Прошло"), QStringLiteral("Осталось")}, 2, this));
+      Add(layout, new RadioGroup(QStringLiteral("Показывать, сколько времени"),
+                                 {QStringLiteral("Прошло"), QStringLiteral("Осталось")}, 2, this));
   AuotSaveCB = Add(layout, new QCheckBox(QStringLiteral("Запоминать состояние"), this), 22);
   LookUpCB =
       Add(layout, new QCheckBox(QStringLiteral("Искать описание новых дисков в сети"), this));
@@ -169,10 +169,10 @@ TNpPrefFrm::TNpPrefFrm(QWidget* parent) : QFrame(parent), ChooseFile(ChooseNpFil
   options->addWidget(Separator(this), 1);
 
   CodePageRG = Add(layout,
-                   new TRadioGroup(QStringLiteral("Кодировка"),
-                                   {QStringLiteral("OEM (DOS)"), QStringLiteral("Windows"),
-                                    QStringLiteral("UTF-8")},
-                                   3, this),
+                   new RadioGroup(QStringLiteral("Кодировка"),
+                                  {QStringLiteral("OEM (DOS)"), QStringLiteral("Windows"),
+                                   QStringLiteral("UTF-8")},
+                                  3, this),
                    45);
   ReplaceCB =
       Add(layout, new QCheckBox(QStringLiteral("Заменять русскую Н на английскую"), this), 42);
@@ -306,7 +306,7 @@ TMiscPrefsFrm::TMiscPrefsFrm(QWidget* parent) : QFrame(parent) {
   RereadCDCB =
       Add(layout, new QCheckBox(QStringLiteral("Опрашивать компакт диск каждые"), this), 61);
   QHBoxLayout* intervalRow = Indented(layout, 18);
-  ReReadIntSE = new TWholeSpinBox(this);
+  ReReadIntSE = new WholeSpinBox(this);
   ReReadIntSE->setFixedWidth(64);
   SetHelpContext(ReReadIntSE, 61);
   intervalRow->addWidget(ReReadIntSE);
@@ -318,7 +318,7 @@ TMiscPrefsFrm::TMiscPrefsFrm(QWidget* parent) : QFrame(parent) {
   AutoScrollCB = new QCheckBox(this);
   SetHelpContext(AutoScrollCB, 63);
   scrollRow->addWidget(AutoScrollCB, 0, Qt::AlignTop);
-  Label1 = new TClickLabel(
+  Label1 = new ClickLabel(
       QStringLiteral("Прокручивать название композиции,\nесли оно слишком длинное"), this);
   SetHelpContext(Label1, 63);
   scrollRow->addWidget(Label1, 1);

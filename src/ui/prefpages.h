@@ -32,9 +32,9 @@ class TCommonFrm : public QFrame {
   QCheckBox* ShuffleCB;
   QCheckBox* NonStopCB;
   QCheckBox* ForcePlayCB;
-  TWholeSpinBox* ForceLenSE;
+  WholeSpinBox* ForceLenSE;
   QCheckBox* ShowPLCB;
-  TRadioGroup* TimeRG;
+  RadioGroup* TimeRG;
   QCheckBox* AuotSaveCB;
   QCheckBox* LookUpCB;  // look new discs up online
 };
@@ -62,7 +62,7 @@ class TNpPrefFrm : public QFrame {
   QGroupBox* GroupBox1;
   QLineEdit* FNameED;
   QPushButton* Button1;
-  TRadioGroup* CodePageRG;
+  RadioGroup* CodePageRG;
   QCheckBox* ReplaceCB;
   QCheckBox* EraseCB;
   QCheckBox* IncludeLenCB;
@@ -126,9 +126,9 @@ class TMiscPrefsFrm : public QFrame {
   QCheckBox* StopBeforeSeekCB;
   QCheckBox* StopOnExitCB;
   QCheckBox* RereadCDCB;
-  TWholeSpinBox* ReReadIntSE;
+  WholeSpinBox* ReReadIntSE;
   QCheckBox* AutoScrollCB;
-  TClickLabel* Label1;
+  ClickLabel* Label1;
   QPushButton* Button1;
   QPushButton* btnUseAsDef;
   QPushButton* btnUndo;

@@ -4,8 +4,8 @@
 
 namespace sorvo::ui {
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns,
-                         QWidget* parent)
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int columns,
+                       QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(8, 4, 8, 4);
@@ -19,11 +19,11 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
   }
 }
 
-int TRadioGroup::ItemIndex() const {
+int RadioGroup::ItemIndex() const {
   return group_->checkedId();
 }
 
-void TRadioGroup::SetItemIndex(int index) {
+void RadioGroup::SetItemIndex(int index) {
   if (index >= 0 && index < static_cast<int>(items_.size())) {
     items_[static_cast<std::size_t>(index)]->setChecked(true);
     return;

@@ -8,12 +8,12 @@
 
 namespace sorvo::ui {
 
-class TRadioGroup : public QGroupBox {
+class RadioGroup : public QGroupBox {
   Q_OBJECT
 
  public:
-  TRadioGroup(const QString& caption, const QStringList& items, int columns,
-              QWidget* parent = nullptr);
+  RadioGroup(const QString& caption, const QStringList& items, int columns,
+             QWidget* parent = nullptr);
 
   // The index of the chosen item, -1 when none is chosen.
   int ItemIndex() const;

@@ -11,7 +11,7 @@ std::int32_t WholeNumberOrZero(const QString& text) {
   return ok ? value : 0;
 }
 
-TWholeSpinBox::TWholeSpinBox(QWidget* parent) : QSpinBox(parent) {
+WholeSpinBox::WholeSpinBox(QWidget* parent) : QSpinBox(parent) {
   setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   setSingleStep(1);
   // Typing is free; the number is taken when the box is read.
@@ -19,29 +19,29 @@ TWholeSpinBox::TWholeSpinBox(QWidget* parent) : QSpinBox(parent) {
   setKeyboardTracking(true);
 }
 
-std::int32_t TWholeSpinBox::Value() const {
+std::int32_t WholeSpinBox::Value() const {
   return WholeNumberOrZero(lineEdit()->text());
 }
 
-void TWholeSpinBox::SetValue(std::int32_t value) {
+void WholeSpinBox::SetValue(std::int32_t value) {
   setValue(value);
 }
 
-QValidator::State TWholeSpinBox::validate(QString&, int&) const {
+QValidator::State WholeSpinBox::validate(QString&, int&) const {
   // Any text may stand in the box; what is no number reads as 0.
   return QValidator::Acceptable;
 }
 
-int TWholeSpinBox::valueFromText(const QString& text) const {
+int WholeSpinBox::valueFromText(const QString& text) const {
   return WholeNumberOrZero(text);
 }
 
-QString TWholeSpinBox::textFromValue(int value) const {
+QString WholeSpinBox::textFromValue(int value) const {
   // Plain digits: the locale's form would group the digits of the smallest number.
   return QString::number(value);
 }
 
-void TWholeSpinBox::fixup(QString& input) const {
+void WholeSpinBox::fixup(QString& input) const {
   input = QString::number(WholeNumberOrZero(input));
 }
 

@@ -6,11 +6,11 @@
 
 namespace sorvo::ui {
 
-class TWholeSpinBox : public QSpinBox {
+class WholeSpinBox : public QSpinBox {
   Q_OBJECT
 
  public:
-  explicit TWholeSpinBox(QWidget* parent = nullptr);
+  explicit WholeSpinBox(QWidget* parent = nullptr);
 
   // The number the text shows now, also while it is being typed.
   std::int32_t Value() const;

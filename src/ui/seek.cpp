@@ -18,11 +18,11 @@ TSeekF::TSeekF(QWidget* parent) : QDialog(parent) {
 
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setGeometry(8, 8, 243, 113);
-  MinSE = new TSpinEdit(GroupBox1);
+  MinSE = new SpinEdit(GroupBox1);
   MinSE->setGeometry(24, 28, 57, 22);
   auto* minutes = new QLabel(QStringLiteral("мин"), GroupBox1);
   minutes->setGeometry(87, 31, 30, 16);
-  SecSE = new TSpinEdit(GroupBox1);
+  SecSE = new SpinEdit(GroupBox1);
   SecSE->setGeometry(128, 28, 57, 22);
   SecSE->SetMaxValue(60);
   auto* seconds = new QLabel(QStringLiteral("сек"), GroupBox1);

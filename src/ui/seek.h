@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace sorvo::ui {
 
-class TSpinEdit;
+class SpinEdit;
 
 class TSeekF : public QDialog {
   Q_OBJECT
@@ -19,8 +19,8 @@ class TSeekF : public QDialog {
   explicit TSeekF(QWidget* parent = nullptr);
 
   QGroupBox* GroupBox1 = nullptr;
-  TSpinEdit* MinSE = nullptr;
-  TSpinEdit* SecSE = nullptr;
+  SpinEdit* MinSE = nullptr;
+  SpinEdit* SecSE = nullptr;
   QLabel* LenST = nullptr;
   QPushButton* Button1 = nullptr;
   QPushButton* Button2 = nullptr;

@@ -6,11 +6,11 @@
 
 namespace sorvo::ui {
 
-class TSpinEdit : public QAbstractSpinBox {
+class SpinEdit : public QAbstractSpinBox {
   Q_OBJECT
 
  public:
-  explicit TSpinEdit(QWidget* parent = nullptr);
+  explicit SpinEdit(QWidget* parent = nullptr);
 
   // The field's edit box, whose text is the field's text.
   using QAbstractSpinBox::lineEdit;

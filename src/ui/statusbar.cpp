@@ -14,7 +14,7 @@ struct PanelLayout {
 };
 // Widths as the panels' right edges count them: each panel after the first gives the gap
 // before it of its width.
-constexpr std::array<PanelLayout, TStatusBar::kPanelCount> kLayout = {{
+constexpr std::array<PanelLayout, StatusBar::kPanelCount> kLayout = {{
     {40, Qt::AlignCenter, "0/0"},
     {55, Qt::AlignCenter, "00:00"},
     {55, Qt::AlignCenter, "00:00"},
@@ -23,7 +23,7 @@ constexpr std::array<PanelLayout, TStatusBar::kPanelCount> kLayout = {{
 
 }  // namespace
 
-TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
   setSizeGripEnabled(false);
   setFixedHeight(19);
   // The panels are placed by hand: the bar's own layout spaces its items wider.
@@ -38,7 +38,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
   }
 }
 
-void TStatusBar::resizeEvent(QResizeEvent* event) {
+void StatusBar::resizeEvent(QResizeEvent* event) {
   QStatusBar::resizeEvent(event);
   int x = 0;
   for (int i = 0; i < kPanelCount; ++i) {
@@ -49,17 +49,17 @@ void TStatusBar::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void TStatusBar::paintEvent(QPaintEvent*) {}
+void StatusBar::paintEvent(QPaintEvent*) {}
 
-QString TStatusBar::PanelText(int index) const {
+QString StatusBar::PanelText(int index) const {
   return index >= 0 && index < kPanelCount ? panels_[index]->text() : QString();
 }
 
-void TStatusBar::SetPanelText(int index, const QString& text) {
+void StatusBar::SetPanelText(int index, const QString& text) {
   if (index >= 0 && index < kPanelCount) panels_[index]->setText(text);
 }
 
-QLabel* TStatusBar::Panel(int index) const {
+QLabel* StatusBar::Panel(int index) const {
   return index >= 0 && index < kPanelCount ? panels_[index] : nullptr;
 }
 

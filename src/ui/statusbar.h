@@ -8,13 +8,13 @@
 
 namespace sorvo::ui {
 
-class TStatusBar : public QStatusBar {
+class StatusBar : public QStatusBar {
   Q_OBJECT
 
  public:
   static constexpr int kPanelCount = 4;
 
-  explicit TStatusBar(QWidget* parent = nullptr);
+  explicit StatusBar(QWidget* parent = nullptr);
 
   QString PanelText(int index) const;
   void SetPanelText(int index, const QString& text);

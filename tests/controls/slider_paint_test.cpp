@@ -28,10 +28,10 @@ QRgb At(const QImage& image, int x, int y) {
 }
 
 TEST(SliderPictures, DefaultPicturesHaveTheirSizesHalvesAndColours) {
-  const QImage hThumb = DefaultSliderImage(TSliderImageIndex::ImageHThumb);
-  const QImage hRuler = DefaultSliderImage(TSliderImageIndex::ImageHRuler);
-  const QImage vThumb = DefaultSliderImage(TSliderImageIndex::ImageVThumb);
-  const QImage vRuler = DefaultSliderImage(TSliderImageIndex::ImageVRuler);
+  const QImage hThumb = DefaultSliderImage(SliderImageIndex::ImageHThumb);
+  const QImage hRuler = DefaultSliderImage(SliderImageIndex::ImageHRuler);
+  const QImage vThumb = DefaultSliderImage(SliderImageIndex::ImageVThumb);
+  const QImage vRuler = DefaultSliderImage(SliderImageIndex::ImageVRuler);
   EXPECT_EQ(hThumb.size(), QSize(18, 17));
   EXPECT_EQ(hRuler.size(), QSize(10, 10));
   EXPECT_EQ(vThumb.size(), QSize(34, 9));

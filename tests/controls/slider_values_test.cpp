@@ -144,27 +144,27 @@ TEST_F(SliderValues, WithoutSmoothTheThumbSnapsFromTheMinimum) {
   EXPECT_EQ(slider.Value(), 42);
   EXPECT_EQ(slider.Thumb()->x(), slider.PixelOfValue(35));
   // Keyboard steps count multiples of the increment from 0.
-  slider.ApplyStep(TSliderStep::StepUp);
+  slider.ApplyStep(SliderStep::StepUp);
   EXPECT_EQ(slider.Value(), 50);
-  slider.ApplyStep(TSliderStep::StepDown);
+  slider.ApplyStep(SliderStep::StepDown);
   EXPECT_EQ(slider.Value(), 40);
 }
 
 struct StepCase {
   int from;
-  TSliderStep step;
+  SliderStep step;
   int expected;
 };
 
 TEST_F(SliderValues, ApplyStepTable) {
   slider.SetMinValue(-100);
   const StepCase cases[] = {
-      {15, TSliderStep::StepDown, 0},    {15, TSliderStep::StepUp, 20},
-      {20, TSliderStep::StepUp, 30},     {20, TSliderStep::StepDown, 10},
-      {-15, TSliderStep::StepDown, -20}, {-15, TSliderStep::StepUp, 0},
-      {95, TSliderStep::StepUp, 100},    {-95, TSliderStep::StepDown, -100},
-      {100, TSliderStep::StepUp, 100},   {37, TSliderStep::StepToMin, -100},
-      {37, TSliderStep::StepToMax, 100}, {37, TSliderStep::StepNone, 37},
+      {15, SliderStep::StepDown, 0},    {15, SliderStep::StepUp, 20},
+      {20, SliderStep::StepUp, 30},     {20, SliderStep::StepDown, 10},
+      {-15, SliderStep::StepDown, -20}, {-15, SliderStep::StepUp, 0},
+      {95, SliderStep::StepUp, 100},    {-95, SliderStep::StepDown, -100},
+      {100, SliderStep::StepUp, 100},   {37, SliderStep::StepToMin, -100},
+      {37, SliderStep::StepToMax, 100}, {37, SliderStep::StepNone, 37},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " step " << static_cast<int>(c.step));

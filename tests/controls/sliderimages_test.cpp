@@ -10,9 +10,9 @@ namespace {
 TEST(SliderImagesTest, PicturesAndCursorAreReadByTheToolkitsOwnReader) {
   if (test::ImageFormatPluginsLoaded())
     GTEST_SKIP() << "an earlier test in this process loaded them";
-  for (const TSliderImageIndex index :
-       {TSliderImageIndex::ImageHThumb, TSliderImageIndex::ImageHRuler,
-        TSliderImageIndex::ImageVThumb, TSliderImageIndex::ImageVRuler}) {
+  for (const SliderImageIndex index :
+       {SliderImageIndex::ImageHThumb, SliderImageIndex::ImageHRuler, SliderImageIndex::ImageVThumb,
+        SliderImageIndex::ImageVRuler}) {
     EXPECT_FALSE(DefaultSliderImage(index).isNull());
   }
   const QCursor& hand = SliderHandCursor();

@@ -42,9 +42,9 @@ TEST_F(MainWindowTest, KeysReachTheirActions) {
   ShowActive();
   struct Case {
     QKeyCombination key;
-    QAction* ui::TMainFControls::*action;
+    QAction* ui::MainFControls::*action;
   };
-  using C = ui::TMainFControls;
+  using C = ui::MainFControls;
   const Case cases[] = {
       {Qt::Key_Z, &C::Previous},
       {Qt::Key_X, &C::Play},

@@ -313,9 +313,9 @@ TEST_F(PlayListTest, TheMainWindowsKeysWorkWhileTheListHasTheFocus) {
   Select({1});
   struct Case {
     QKeyCombination key;
-    QAction* ui::TMainFControls::*action;
+    QAction* ui::MainFControls::*action;
   };
-  using C = ui::TMainFControls;
+  using C = ui::MainFControls;
   const Case cases[] = {
       {Qt::Key_X, &C::Play},
       {Qt::Key_C, &C::Pause},

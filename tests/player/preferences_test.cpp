@@ -179,7 +179,7 @@ TEST_F(PreferencesTest, EveryControlShowsItsStateAndTakesItBackOnOk) {
     SCOPED_TRACE(label.toStdString());
     player->SetNowPlayingEncoding(shown);
     Confirm([&](TPrefF& d) {
-      ui::TRadioGroup& group = *d.NpPrefFrm->CodePageRG;
+      ui::RadioGroup& group = *d.NpPrefFrm->CodePageRG;
       ASSERT_NE(-1, group.ItemIndex());
       EXPECT_EQ(label, group.Item(group.ItemIndex())->text()) << "filled from the state";
       for (int item = 0; item < 3; ++item) {

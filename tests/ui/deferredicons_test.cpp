@@ -22,7 +22,7 @@ class DeferredIconsTest : public testing::Test {
  protected:
   // A style of its own, so that no test replaces the application's.
   std::unique_ptr<QStyle> plain{QStyleFactory::create(QStringLiteral("Fusion"))};
-  ui::TDeferredIconStyle deferred{QStringLiteral("Fusion")};
+  ui::DeferredIconStyle deferred{QStringLiteral("Fusion")};
 };
 
 TEST_F(DeferredIconsTest, AnIconAskedForReadsNoPictureUntilDrawn) {
@@ -91,7 +91,7 @@ TEST_F(DeferredIconsTest, TheDirectionOfAPlainOptionHoldsWhenDrawnLater) {
 TEST(DeferredIconStyleInstall, TheApplicationKeepsTheStyleItHad) {
   const QString before = QApplication::style()->name();
   ui::UseDeferredStandardIcons();
-  const auto* proxy = dynamic_cast<const ui::TDeferredIconStyle*>(QApplication::style());
+  const auto* proxy = dynamic_cast<const ui::DeferredIconStyle*>(QApplication::style());
   ASSERT_NE(proxy, nullptr);
   ASSERT_NE(proxy->baseStyle(), nullptr);
   EXPECT_EQ(proxy->baseStyle()->name(), before);

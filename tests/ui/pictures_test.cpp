@@ -39,7 +39,7 @@ QImage Image(const QIcon& icon, QIcon::Mode mode) {
 
 TEST(PicturesTest, EveryPictureDrawsWithItsVariants) {
   for (int i = 0; i < ui::kPlayerPictureCount; ++i) {
-    const QIcon icon = ui::PlayerPicture(static_cast<ui::TPlayerPicture>(i));
+    const QIcon icon = ui::PlayerPicture(static_cast<ui::PlayerPictureId>(i));
     for (const int size : {16, 32}) {
       // Something of the picture covers a fair share of its square.
       EXPECT_GT(Inspect(icon, size, QIcon::Normal).opaque, size * size / 10) << i << " " << size;
@@ -52,13 +52,13 @@ TEST(PicturesTest, EveryPictureDrawsWithItsVariants) {
         << i;
   }
   for (int i = 0; i < ui::kPlayListPictureCount; ++i) {
-    const QIcon icon = ui::PlayListPicture(static_cast<ui::TPlayListPicture>(i));
+    const QIcon icon = ui::PlayListPicture(static_cast<ui::PlayListPictureId>(i));
     EXPECT_GT(Inspect(icon, 16, QIcon::Normal).opaque, 16 * 16 / 10) << i;
     EXPECT_TRUE(Inspect(icon, 16, QIcon::Disabled).grey) << i;
     EXPECT_NE(Image(icon, QIcon::Active), Image(icon, QIcon::Normal)) << i;
   }
   for (int i = 0; i < ui::kDialogPictureCount; ++i) {
-    const QIcon icon = ui::DialogPicture(static_cast<ui::TDialogPicture>(i));
+    const QIcon icon = ui::DialogPicture(static_cast<ui::DialogPictureId>(i));
     EXPECT_GT(Inspect(icon, 16, QIcon::Normal).opaque, 16 * 16 / 10) << i;
     EXPECT_FALSE(Inspect(icon, 16, QIcon::Normal).grey) << i;
     EXPECT_TRUE(Inspect(icon, 16, QIcon::Disabled).grey) << i;
@@ -70,7 +70,7 @@ TEST(PicturesTest, EveryPictureDrawsWithItsVariants) {
 TEST(PictureButtonTest, ThePictureAndTheTextKeepTheirGap) {
   for (const QString& text : {QStringLiteral("OK"), QStringLiteral("Справка")}) {
     SCOPED_TRACE(text.toStdString());
-    ui::PictureButton button(ui::DialogPicture(ui::TDialogPicture::Ok), text);
+    ui::PictureButton button(ui::DialogPicture(ui::DialogPictureId::Ok), text);
     button.setGeometry(0, 0, 75, 25);
     const QImage image = button.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     int pictureEnd = -1;

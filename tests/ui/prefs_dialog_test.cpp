@@ -103,7 +103,7 @@ TEST(PrefDialog, ClickingTheScrollLabelTogglesItsBox) {
 }
 
 TEST(PrefSpinBox, PassesAnyWholeNumberAndReadsOtherTextAsZero) {
-  TWholeSpinBox box;
+  WholeSpinBox box;
   const std::vector<std::pair<QString, std::int32_t>> cases = {
       {QStringLiteral("15"), 15},
       {QStringLiteral("0"), 0},

@@ -14,7 +14,7 @@ using namespace sorvo;
 namespace {
 
 TEST(SeekSpinEditTest, ReadsTypedTextWithinItsRangeAndNonNumbersAsTheMinimum) {
-  ui::TSpinEdit field;
+  ui::SpinEdit field;
   field.SetMaxValue(60);
   struct Case {
     const char* text;
@@ -65,7 +65,7 @@ TEST(SeekSpinEditTest, RefusesLettersAndBringsTheTextIntoRangeWhenLeft) {
 }
 
 // The field as the style draws it: which arrows it shows enabled, and where they are.
-class ArrowProbe : public ui::TSpinEdit {
+class ArrowProbe : public ui::SpinEdit {
  public:
   QAbstractSpinBox::StepEnabled DrawnArrows() const {
     QStyleOptionSpinBox option;
