@@ -1,10 +1,18 @@
 // The disc information dialog, opened from the menus and the title.
 #include <QPointer>
 
+#include "platform/application.h"
 #include "player/mainf.h"
 #include "ui/discinfo.h"
 
 namespace sorvo::player {
+
+namespace {
+
+const QString kDiscChangedUnderDialog =
+    QStringLiteral("Диск сменился, пока было открыто описание диска: изменения не сохранены.");
+
+}  // namespace
 
 void TMainF::DiscPropMIClick() {
   if (!CD) return;
@@ -24,9 +32,11 @@ void TMainF::DiscPropMIClick() {
   const int result = dialog->exec();
   if (dialog.isNull()) return;
   if (!dialog->Attached()) {
-    // Its disc went away or was read again meanwhile.
+    // Its disc went away or was read again meanwhile. Nothing typed may reach another disc's
+    // description, but the user, who saw the dialog vanish under the typing, is told why.
     delete DiscInfoF;
     DiscInfoF = nullptr;
+    if (!closed_) platform::ShowMessage(kDiscChangedUnderDialog);
     return;
   }
   if (result != QDialog::Accepted) return;  // kept hidden, the edits stay in the model

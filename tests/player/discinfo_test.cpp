@@ -21,6 +21,9 @@ namespace {
 
 using ui::TDiscInfoF;
 
+const QString kDiscChangedText =
+    QStringLiteral("Диск сменился, пока было открыто описание диска: изменения не сохранены.");
+
 class DiscInfoCommandTest : public test::TransportFixture {
  protected:
   static void Retype(QLineEdit* box, const QString& text) {
@@ -173,6 +176,9 @@ TEST_F(DiscInfoCommandTest, ADiscReadAgainWhileTheDialogIsOpenClosesItAndGetsNoE
   EXPECT_EQ(QStringLiteral("Неизвестный исполнитель"), player->CD->Artist());
   EXPECT_EQ(QStringLiteral("Дорожка №1"), player->CD->Tracks.Items(0).Title());
   EXPECT_TRUE(CatalogueFiles().isEmpty()) << "neither disc's file is written";
+  ASSERT_EQ(1u, messages.size()) << "the user is told where the typing went";
+  EXPECT_EQ(platform::MessageKind::Information, messages[0].kind);
+  EXPECT_EQ(kDiscChangedText, messages[0].text);
 }
 
 TEST_F(DiscInfoCommandTest, ADiscThatGoesAwayClosesTheOpenDialogAndDropsAKeptOne) {
@@ -187,6 +193,8 @@ TEST_F(DiscInfoCommandTest, ADiscThatGoesAwayClosesTheOpenDialogAndDropsAKeptOne
   player->DiscPropMIClick();
   EXPECT_FALSE(player->CD);
   EXPECT_EQ(nullptr, player->DiscInfoF);
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_EQ(kDiscChangedText, messages[0].text);
 
   // A dialog kept hidden after a cancel is dropped too; the next disc starts afresh.
   d->InsertDisc(DiscWithIdentity({180000, 200000, 240000}, "11111111"));
@@ -209,6 +217,7 @@ TEST_F(DiscInfoCommandTest, ADiscThatGoesAwayClosesTheOpenDialogAndDropsAKeptOne
   });
   player->DiscPropMIClick();
   EXPECT_TRUE(CatalogueFiles().isEmpty());
+  EXPECT_EQ(1u, messages.size()) << "a dialog the user had cancelled goes without a word";
 }
 
 TEST_F(DiscInfoCommandTest, WithoutADiscNothingOpens) {
