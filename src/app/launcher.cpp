@@ -55,14 +55,14 @@ int RunWindowProgram(int argc, char** argv, const SorvoLaunch& launch) {
     why = error != nullptr ? error : candidate;
     break;
   }
-  diag::Report(diag::Severity::Error,
+  diag::Report(diag::Severity::Error, diag::Layer::App,
                "the window program " + std::string(kModuleName) + " cannot be loaded: " + why);
   return 1;
 }
 
 // A start that failed says why on standard error and, where there is a display, in a box.
 int Fail(int argc, char** argv, const std::string& why) {
-  diag::Report(diag::Severity::Error, why);
+  diag::Report(diag::Severity::Error, diag::Layer::App, why);
   if (!HasDisplay()) return 1;
   RunWindowProgram(argc, argv, SorvoLaunch{-1, why.c_str()});
   return 1;

@@ -79,7 +79,7 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   try {
     if (!claimed) first = player::IsFirstInstance(arguments);
   } catch (const std::exception& error) {
-    diag::Report(diag::Severity::Error, error.what());
+    diag::Report(diag::Severity::Error, diag::Layer::App, error.what());
     if (HasDisplay()) {
       const platform::Application application(argc, argv);
       platform::HandleException(error);

@@ -29,7 +29,7 @@ Choice ChosenOutput() {
     const std::lock_guard lock(mutex);
     if (told != asked) {
       told = asked;
-      diag::Report(diag::Severity::Warning,
+      diag::Report(diag::Severity::Warning, diag::Layer::Audio,
                    "SORVOCDPLAYER_OUTPUT=" + told +
                        " is neither \"pulse\" nor \"alsa\"; the output is chosen as without it");
     }

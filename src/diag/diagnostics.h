@@ -1,7 +1,9 @@
 #pragma once
 // The program's one channel for notes about trouble that no window shows: skipped entries of a
 // drive list, a store or disc file that could not be read, a sound device that failed. Each note
-// goes to standard error as "sorvocdplayer: <text>"; tests install a sink that collects them.
+// goes to standard error as "sorvocdplayer: <severity>: <layer>: <text>", so that a log reader
+// sees at once how bad it is and which part of the program speaks; tests install a sink that
+// collects them.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,11 +18,33 @@ enum class Severity {
   Error,    // an operation failed
 };
 
-void Report(Severity severity, std::string_view text);
+// The layer a note comes from, one per library of the program.
+enum class Layer {
+  App,
+  Handover,
+  Platform,
+  Audio,
+  Drives,
+  Device,
+  Disc,
+  Lookup,
+  Controls,
+  Help,
+  Shell,
+  Ui,
+  Player,
+  Mpris,
+};
+
+// The words a note is printed with: "warning", "drives".
+std::string_view SeverityName(Severity severity);
+std::string_view LayerName(Layer layer);
+
+void Report(Severity severity, Layer layer, std::string_view text);
 
 // Where notes go instead of standard error; an empty sink puts standard error back. Returns the
 // previous sink. Safe to call from any thread.
-using Sink = std::function<void(Severity severity, std::string_view text)>;
+using Sink = std::function<void(Severity severity, Layer layer, std::string_view text)>;
 Sink SetSink(Sink sink);
 
 // Collects the notes reported while it lives (for tests).
@@ -28,6 +52,7 @@ class Capture {
  public:
   struct Entry {
     Severity severity;
+    Layer layer;
     std::string text;
   };
   Capture();

@@ -27,7 +27,8 @@ std::optional<std::chrono::steady_clock::duration> CdioDrive::LastStartLatency()
 void CdioDrive::CloseEndedPlay() {
   if (play_ && play_->Ended()) {
     const std::string error = play_->Error();
-    if (!error.empty()) diag::Report(diag::Severity::Error, name_ + ": " + error);
+    if (!error.empty())
+      diag::Report(diag::Severity::Error, diag::Layer::Drives, name_ + ": " + error);
     switch (play_->FailedOn()) {
       case AudioPlayback::Failure::Read:
         playError_ = MCIERR_READ_FAILED;
@@ -143,12 +144,12 @@ MCIERROR CdioDrive::Play() {
   std::string error;
   auto sink = output_.Take(error);
   if (!sink) {
-    diag::Report(diag::Severity::Error, name_ + ": " + error);
+    diag::Report(diag::Severity::Error, diag::Layer::Drives, name_ + ": " + error);
     return MCIERR_AUDIO_OUTPUT;
   }
   auto reader = medium->NewReader(error);
   if (!reader) {
-    diag::Report(diag::Severity::Error, name_ + ": " + error);
+    diag::Report(diag::Severity::Error, diag::Layer::Drives, name_ + ": " + error);
     return MCIERR_READ_FAILED;
   }
   play_ =

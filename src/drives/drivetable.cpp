@@ -45,7 +45,8 @@ void DriveTable::EnsureLoaded() {
     if (auto driver = OpenImageDrive(discWithoutDrives_, error)) {
       drives_.emplace('D', std::move(driver));
     } else {
-      diag::Report(diag::Severity::Warning, "the demo disc cannot be offered: " + error);
+      diag::Report(diag::Severity::Warning, diag::Layer::Drives,
+                   "the demo disc cannot be offered: " + error);
     }
   }
 }
@@ -107,7 +108,7 @@ int DriveTable::AddFromDriveList(const std::string& list) {
     entry = Trim(entry);
     if (entry.empty()) continue;
     const auto report = [&](const std::string& why) {
-      diag::Report(diag::Severity::Warning,
+      diag::Report(diag::Severity::Warning, diag::Layer::Drives,
                    "SORVOCDPLAYER_DRIVES entry \"" + entry + "\" skipped: " + why);
     };
     if (entry.size() < 3 || !std::isalpha(static_cast<unsigned char>(entry[0])) ||

@@ -656,7 +656,7 @@ bool ImageSource::SetDoor(bool open) {
   error_.clear();
   if (!open) {
     medium_ = OpenImageMedium(path_, error_);
-    if (!medium_) diag::Report(diag::Severity::Error, error_);
+    if (!medium_) diag::Report(diag::Severity::Error, diag::Layer::Drives, error_);
   }
   return true;
 }

@@ -173,8 +173,9 @@ void VirtualDrive::ReadDiscFile() {
     VirtualDisc parsed;
     std::string why;
     if (!VirtualDisc::Parse(text, parsed, why)) {
-      diag::Report(diag::Severity::Warning, "disc file \"" + discFile_.string() + "\": " + why +
-                                                "; the drive keeps its disc");
+      diag::Report(
+          diag::Severity::Warning, diag::Layer::Drives,
+          "disc file \"" + discFile_.string() + "\": " + why + "; the drive keeps its disc");
       return;
     }
     disc = std::move(parsed);

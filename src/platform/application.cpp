@@ -44,7 +44,8 @@ MessageBoxes& Boxes() {
 }
 
 void Note(const QString& text, const char* why) {
-  diag::Report(diag::Severity::Warning, std::string(why) + ": " + text.toStdString());
+  diag::Report(diag::Severity::Warning, diag::Layer::Platform,
+               std::string(why) + ": " + text.toStdString());
 }
 
 void ShowMessageBox(MessageKind kind, const QString& text) {

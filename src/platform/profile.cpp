@@ -114,7 +114,8 @@ void ReportUnreadable(const std::string& fileName, const std::string& error) {
   const std::string report = fileName + ": " + error;
   if (report == lastReported) return;
   lastReported = report;
-  diag::Report(diag::Severity::Warning, report + "; its values are not read");
+  diag::Report(diag::Severity::Warning, diag::Layer::Platform,
+               report + "; its values are not read");
 }
 
 std::string WriteError(const std::string& fileName, const QString& reason) {

@@ -544,7 +544,7 @@ RegistryDocument UpdateStore(const fs::path& file,
     const fs::path copy = WithSuffix(file, ".bad");
     WriteAtomically(copy, current.bytes);
     diag::Report(
-        diag::Severity::Warning,
+        diag::Severity::Warning, diag::Layer::Platform,
         file.string() + " had unreadable lines; its former text is kept in " + copy.string());
   }
   WriteAtomically(file, updated);
@@ -604,7 +604,7 @@ Registry::~Registry() {
   try {
     StorePending();
   } catch (const std::exception& error) {
-    diag::Report(diag::Severity::Error, error.what());
+    diag::Report(diag::Severity::Error, diag::Layer::Platform, error.what());
   }
 }
 
@@ -616,7 +616,7 @@ RegistryDocument Registry::Load() const {
   if (!store.error.empty()) {
     if (reportNow) {
       diag::Report(
-          diag::Severity::Error,
+          diag::Severity::Error, diag::Layer::Platform,
           storeFile_.string() + " cannot be read, settings fall back to defaults: " + store.error);
     }
     return {};
@@ -627,13 +627,13 @@ RegistryDocument Registry::Load() const {
     constexpr std::size_t kMaxReported = 10;
     const std::size_t shown = std::min(parsed.problems.size(), kMaxReported);
     for (std::size_t i = 0; i < shown; ++i) {
-      diag::Report(diag::Severity::Warning,
+      diag::Report(diag::Severity::Warning, diag::Layer::Platform,
                    storeFile_.string() + ": " + parsed.problems[i] + " (skipped)");
     }
     if (parsed.problems.size() > shown) {
-      diag::Report(diag::Severity::Warning, storeFile_.string() + ": " +
-                                                std::to_string(parsed.problems.size() - shown) +
-                                                " more unreadable lines (skipped)");
+      diag::Report(diag::Severity::Warning, diag::Layer::Platform,
+                   storeFile_.string() + ": " + std::to_string(parsed.problems.size() - shown) +
+                       " more unreadable lines (skipped)");
     }
   }
   return std::move(parsed.doc);

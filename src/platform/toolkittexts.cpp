@@ -22,7 +22,7 @@ void UseRussianToolkitTexts() {
     QCoreApplication::installTranslator(toolkit);
   } else {
     delete toolkit;
-    diag::Report(diag::Severity::Warning,
+    diag::Report(diag::Severity::Warning, diag::Layer::Platform,
                  "the toolkit's Russian translation (qtbase_ru.qm) is not installed; its own "
                  "dialogs and menus stay in English");
   }

@@ -190,7 +190,8 @@ void MessageWindow::Listen() {
   std::string whyNone;
   const std::string path = handover::SocketPath(className_, caption_, true, &whyNone);
   if (path.empty()) {
-    diag::Report(diag::Severity::Warning, "later starts cannot reach this window: " + whyNone);
+    diag::Report(diag::Severity::Warning, diag::Layer::Platform,
+                 "later starts cannot reach this window: " + whyNone);
     return;
   }
   int fd = ListenAt(path);

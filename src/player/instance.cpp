@@ -45,7 +45,8 @@ bool IsFirstInstance(const QStringList& arguments) {
     if (claim == platform::NameClaim::Busy) {
       throw std::runtime_error(handover::StillStartingText(why));
     }
-    if (claim == platform::NameClaim::NoFolder) diag::Report(diag::Severity::Warning, why);
+    if (claim == platform::NameClaim::NoFolder)
+      diag::Report(diag::Severity::Warning, diag::Layer::Player, why);
     return true;
   }
   bool delivered = true;

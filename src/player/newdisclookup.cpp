@@ -17,7 +17,7 @@ namespace sorvo::player {
 namespace {
 
 void Note(diag::Severity severity, const QString& text) {
-  diag::Report(severity, "disc lookup: " + text.toStdString());
+  diag::Report(severity, diag::Layer::Player, "disc lookup: " + text.toStdString());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 constexpr int kToolTimeLimitMs = 3000;
 
 void Note(const QString& text) {
-  diag::Report(diag::Severity::Warning, text.toStdString());
+  diag::Report(diag::Severity::Warning, diag::Layer::Shell, text.toStdString());
 }
 
 }  // namespace

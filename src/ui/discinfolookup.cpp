@@ -51,7 +51,7 @@ void TDiscInfoF::LookupBTNClick() {
     QString error;
     lookup_ = lookup::NewDiscLookup(lookup::DefaultLookupOptions(), error);
     if (!lookup_) {
-      diag::Report(diag::Severity::Error, "disc lookup: " + error.toStdString());
+      diag::Report(diag::Severity::Error, diag::Layer::Ui, "disc lookup: " + error.toStdString());
       CDInfoTXT->setText(QStringLiteral("Поиск в сети недоступен: служба поиска не установлена."));
       return;
     }
@@ -65,7 +65,8 @@ void TDiscInfoF::LookupDone(const lookup::LookupResult& result) {
   LookupBTN->setText(kLookupCaption);
   LookupBTN->setEnabled(true);
   for (const lookup::LookupFailure& failure : result.failures) {
-    diag::Report(diag::Severity::Warning, "disc lookup: " + failure.detail.toStdString());
+    diag::Report(diag::Severity::Warning, diag::Layer::Ui,
+                 "disc lookup: " + failure.detail.toStdString());
   }
   if (cd_ == nullptr) return;
   if (result.found.empty()) {
