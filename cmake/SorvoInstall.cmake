@@ -1,4 +1,4 @@
-# `cmake --install build --prefix P`: the program in P/bin, its window program in
+# `cmake --install build --prefix P`: the program in P/bin, its window program and image probe in
 # P/<libdir>/sorvocdplayer, the files it looks for in P/share/sorvocdplayer (help file, demo disc
 # and its description), the licence in P/share/doc/sorvocdplayer, and what the desktop needs to
 # list and start it: the desktop entry, the icon in the hicolor theme and the AppStream
@@ -14,8 +14,9 @@ if(SORVO_INSTALL_STRIPPED)
 endif()
 
 install(TARGETS sorvocdplayer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS sorvocdplayer_window sorvocdplayer_pulse sorvocdplayer_lookup
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer)
+install(TARGETS sorvocdplayer_window sorvocdplayer_pulse sorvocdplayer_lookup sorvocdplayer_probe
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer
+  RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer)
 install(FILES ${CMAKE_BINARY_DIR}/sorvocdplayer.hlp
   ${CMAKE_BINARY_DIR}/demodisc.cue ${CMAKE_BINARY_DIR}/demodisc.bin
   DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer)

@@ -5,15 +5,7 @@
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/read.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <csignal>
-#include <functional>
 
 #include <algorithm>
 #include <bit>
@@ -29,6 +21,7 @@
 #include <vector>
 
 #include "drives/cdiolog.h"
+#include "drives/imageprobe.h"
 #include "drives/privatecopies.h"
 
 namespace sorvo::drives {
@@ -440,114 +433,12 @@ bool ImageReader::Read(std::int32_t lba, int count, std::int16_t* samples, std::
 
 }  // namespace
 
-namespace {
-
-std::function<void()>& ProbeHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
-// How long the probe may read an image, and how much memory it may take.
-constexpr int kProbeTimeoutMs = 10000;
-constexpr rlim_t kProbeMemoryBytes = rlim_t{2} << 30;
-// AddressSanitizer reserves terabytes of address space for its shadow memory, so a probe built
-// with it cannot run under the address-space limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-std::shared_ptr<CdioMedium> OpenImageDirectly(const std::string& path, std::string& error);
-
-// libcdio's image readers can crash or hang on a damaged file. The image is first opened in a
-// short-lived child process; only an image that opened there is opened here. True when it
-// passed; otherwise error says what the child found, or that the image is damaged.
-bool ProbeImage(const std::string& path, std::string& error) {
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return true;  // no probe: open it as before
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    return true;
-  }
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    // Our log handler's lock may have been held by another thread at the fork.
-    cdio_log_set_handler([](cdio_log_level_t, const char*) {});
-    if (!kAddressSanitizer) {
-      const rlimit memory{kProbeMemoryBytes, kProbeMemoryBytes};
-      ::setrlimit(RLIMIT_AS, &memory);
-    }
-    if (ProbeHook()) ProbeHook()();
-    std::string reason;
-    const bool opened = OpenImageDirectly(path, reason) != nullptr;
-    if (!opened) {
-      [[maybe_unused]] const auto written = ::write(pipeEnds[1], reason.data(), reason.size());
-    }
-    ::_exit(opened ? 0 : 1);
-  }
-  ::close(pipeEnds[1]);
-  std::string reason;
-  bool timedOut = false;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
-  while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    pollfd entry{pipeEnds[0], POLLIN, 0};
-    const int ready = left <= 0 ? 0 : ::poll(&entry, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      timedOut = true;
-      ::kill(child, SIGKILL);
-      break;
-    }
-    char buffer[512];
-    const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    if (reason.size() < 4096) reason.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipeEnds[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (timedOut) {
-    error = "the disc image " + path + " is damaged: reading it did not finish";
-    return false;
-  }
-  if (WIFSIGNALED(status)) {
-    error = "the disc image " + path + " is damaged: reading it failed (signal " +
-            std::to_string(WTERMSIG(status)) + ")";
-    return false;
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  error = reason.empty() ? "the disc image " + path + " cannot be read" : reason;
-  return false;
-}
-
-}  // namespace
-
-void SetImageProbeHookForTests(std::function<void()> hook) {
-  ProbeHook() = std::move(hook);
-}
-
 std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string& error) {
-  if (!ProbeImage(path, error)) return nullptr;
-  return OpenImageDirectly(path, error);
+  if (ProbeImage(path, error) == ProbeVerdict::Refused) return nullptr;
+  return OpenImageWithoutProbe(path, error);
 }
 
-namespace {
-
-std::shared_ptr<CdioMedium> OpenImageDirectly(const std::string& path, std::string& error) {
+std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::string& error) {
   InstallCdioLogHandler();
   ClearCdioMessage();
   const fs::path file(path);
@@ -632,8 +523,6 @@ std::shared_ptr<CdioMedium> OpenImageDirectly(const std::string& path, std::stri
   return std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian,
                                        std::move(regions), std::move(sheetCopy));
 }
-
-}  // namespace
 
 ImageSource::ImageSource(std::string path, std::shared_ptr<CdioMedium> medium)
     : path_(std::move(path)), medium_(std::move(medium)) {}

@@ -2,7 +2,6 @@
 // A disc image as the disc of a drive: CUE/BIN, cdrdao TOC or Nero NRG, read through libcdio.
 // Its door is simulated: while it stands open there is no medium; closing it reads the image
 // again, so an image file replaced meanwhile is picked up.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,12 +10,12 @@
 namespace sorvo::drives {
 
 // Opens an image; null with a reason that names the file when it cannot serve as a disc. The
-// image is read first in a short-lived child process, so that a damaged image that crashes or
-// hangs libcdio's readers costs only that process; the reason then says the image is damaged.
+// image probe (imageprobe.h) reads it first, so that a damaged image that crashes or hangs
+// libcdio's readers costs only the probe's process; the reason then says the image is damaged.
 std::shared_ptr<CdioMedium> OpenImageMedium(const std::string& path, std::string& error);
 
-// Runs in the child process before it reads the image (tests make it crash or hang there).
-void SetImageProbeHookForTests(std::function<void()> hook);
+// Opens an image in this process without the probe: what the probe itself runs.
+std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::string& error);
 
 class ImageSource final : public DiscSource {
  public:

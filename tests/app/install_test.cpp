@@ -169,6 +169,10 @@ TEST_F(InstallTest, TheTreeHoldsProgramHelpDesktopEntryIconAndMetainfo) {
   ASSERT_TRUE(QFileInfo(module).isFile()) << module.toStdString();
   EXPECT_FALSE(HasDebugInformation(program));
   EXPECT_FALSE(HasDebugInformation(module));
+  // The image probe lies beside the window program, stripped too.
+  const QString probe = QFileInfo(module).dir().filePath(QStringLiteral("sorvocdplayer-probe"));
+  EXPECT_TRUE(QFileInfo(probe).isExecutable()) << probe.toStdString();
+  EXPECT_FALSE(HasDebugInformation(probe));
   EXPECT_TRUE(HasDebugInformation(QDir(buildDir).filePath(QFileInfo(module).fileName())))
       << "the build keeps it";
 }
@@ -295,6 +299,8 @@ TEST_F(InstallTest, TheInstalledProgramStartsOnTheInstalledDemoDisc) {
       Installed(QStringLiteral("bin/sorvocdplayer")), environment, errors));
   EXPECT_FALSE(errors.contains(QStringLiteral("DBus"), Qt::CaseInsensitive))
       << errors.toStdString();
+  // The installed image probe read the disc first.
+  EXPECT_FALSE(errors.contains(QStringLiteral("image probe"))) << errors.toStdString();
 }
 
 // The Debian package that scripts/package.sh builds, unpacked into a scratch root as dpkg would
@@ -337,10 +343,15 @@ TEST(PackageTest, TheUnpackedPackageHoldsTheProgramAndStartsFromAScratchRoot) {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.file(QStringLiteral("config")));
   environment.insert(QStringLiteral("XDG_DATA_HOME"), scratch.file(QStringLiteral("data")));
-  environment.insert(QStringLiteral("SORVOCDPLAYER_DRIVES"), QStringLiteral("E:=sim:60000"));
+  // The package's demo disc, read first by the package's image probe.
+  environment.insert(QStringLiteral("SORVOCDPLAYER_DRIVES"),
+                     QStringLiteral("E:=") +
+                         QDir(usr).filePath(QStringLiteral("share/sorvocdplayer/demodisc.cue")));
   QString errors;
   ASSERT_NO_FATAL_FAILURE(ShowsItsWindowAndKeepsRunning(
       QDir(usr).filePath(QStringLiteral("bin/sorvocdplayer")), environment, errors));
+  EXPECT_FALSE(errors.contains(QStringLiteral("image probe"))) << errors.toStdString();
+  EXPECT_FALSE(errors.contains(QStringLiteral("skipped"))) << errors.toStdString();
 }
 
 }  // namespace

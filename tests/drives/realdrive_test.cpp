@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <functional>
-
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -18,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "diag/diagnostics.h"
 #include "drives/cdiodrive.h"
 #include "drives/drivetable.h"
+#include "drives/imageprobe.h"
 #include "drives/imagesource.h"
 #include "drives/mci.h"
 #include "drives/realdrive.h"
@@ -27,6 +27,7 @@
 #include "support/manualsink.h"
 #include "support/privatepulse.h"
 #include "support/tempdir.h"
+#include "support/testfiles.h"
 
 namespace sorvo::drives {
 namespace {
@@ -528,27 +529,98 @@ TEST_F(RealDriveTest, TheSheetPlaysTheFileItNamesWhateverItsCaseAndCharacters) {
   EXPECT_NEAR(ToneFrequency(out->received.data(), 4410), 441, 20) << "the named file plays";
 }
 
-TEST_F(RealDriveTest, AnImageWhoseReaderCrashesOrHangsIsDamagedAndThePlayerGoesOn) {
+// Stand-ins for the image probe: a damaged image makes libcdio's readers crash, abort, hang or,
+// in a build with sanitizers, end at fault; whatever the probe does costs only its process.
+TEST_F(RealDriveTest, AnImageWhoseProbeCrashesOrHangsIsDamagedAndThePlayerGoesOn) {
   const std::string cue = Write(ThreeTones());
+  const std::string probe = dir_.path().toStdString() + "/probe";
   struct Case {
-    std::function<void()> reader;
+    std::string does;
     std::string says;
   };
   const Case cases[] = {
-      {[] { std::raise(SIGSEGV); }, "is damaged"},
-      {[] { std::abort(); }, "is damaged"},
-      {[] { ::pause(); }, "did not finish"},
+      {"kill -SEGV $$", "is damaged"},
+      {"kill -ABRT $$", "is damaged"},
+      {"echo half a reason; exit 1", "is damaged"},
+      {"exec sleep 600", "did not finish"},
   };
   for (const Case& c : cases) {
-    SetImageProbeHookForTests(c.reader);
+    ASSERT_TRUE(test::WriteFileBytes(probe, "#!/bin/sh\n" + c.does + "\n"));
+    std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+    SetImageProbeProgramForTests(probe);
     std::string error;
-    EXPECT_EQ(OpenImageMedium(cue, error), nullptr);
+    EXPECT_EQ(OpenImageMedium(cue, error), nullptr) << c.does;
     EXPECT_NE(error.find(cue), std::string::npos) << error;
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.does << ": " << error;
   }
-  SetImageProbeHookForTests({});
+  SetImageProbeProgramForTests({});
   std::string error;
   EXPECT_NE(OpenImageMedium(cue, error), nullptr) << error;
+}
+
+// The probe gets the user's file name as its one argument, never through a shell, and of the
+// player's environment only what it needs.
+TEST_F(RealDriveTest, TheProbeGetsTheFileNameAsItsArgumentAndAMinimalEnvironment) {
+  const std::string dir = dir_.path().toStdString();
+  const std::string cue = Write(ThreeTones(), "it's $(touch pwned) & `x`; y");
+  const std::string probe = dir + "/probe";
+  ASSERT_TRUE(
+      test::WriteFileBytes(probe, "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\"; env | sort; exit " +
+                                      std::to_string(kProbeRefused) + "\n"));
+  std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+  setenv("SORVO_NOT_FOR_THE_PROBE", "secret", 1);
+  setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
+  SetImageProbeProgramForTests(probe);
+  std::string said;
+  EXPECT_EQ(OpenImageMedium(cue, said), nullptr);
+  SetImageProbeProgramForTests({});
+  unsetenv("SORVO_NOT_FOR_THE_PROBE");
+  unsetenv("XDG_CACHE_HOME");
+  EXPECT_EQ(said.rfind("1|" + cue + "|", 0), 0u) << said;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
+  EXPECT_EQ(said.find("SORVO_NOT_FOR_THE_PROBE"), std::string::npos) << said;
+  EXPECT_EQ(said.find("QT_QPA_PLATFORM="), std::string::npos) << said;
+  EXPECT_NE(said.find("XDG_CACHE_HOME=" + dir + "/cache\n"), std::string::npos) << said;
+
+  // The real probe opens it.
+  std::string error;
+  const diag::Capture notes;
+  EXPECT_NE(OpenImageMedium(cue, error), nullptr) << error;
+  EXPECT_TRUE(notes.Entries().empty()) << notes.Entries().front().text;
+}
+
+// The probe beside the program says why an image cannot serve; when it cannot be started at all
+// the image is read in the player's own process, as it was before there was a probe, with a note.
+TEST_F(RealDriveTest, TheProbeSaysWhyAndAMissingProbeLeavesTheImageToThePlayer) {
+  const std::string dir = dir_.path().toStdString();
+  const std::string good = Write(ThreeTones());
+  const std::string absent = dir + "/absent.cue";
+  QProcess run;
+  run.start(QString::fromStdString(ImageProbeProgram()), {QString::fromStdString(absent)});
+  ASSERT_TRUE(run.waitForFinished(10000)) << ImageProbeProgram();
+  EXPECT_EQ(kProbeRefused, run.exitCode());
+  EXPECT_NE(run.readAllStandardOutput().toStdString().find(absent), std::string::npos);
+  run.start(QString::fromStdString(ImageProbeProgram()), {QString::fromStdString(good)});
+  ASSERT_TRUE(run.waitForFinished(10000));
+  EXPECT_EQ(0, run.exitCode());
+  EXPECT_TRUE(run.readAllStandardOutput().isEmpty());
+
+  const std::string failing = dir + "/cannot-run";
+  ASSERT_TRUE(test::WriteFileBytes(failing, "#!/bin/sh\nexit 127\n"));
+  std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+  for (const std::string& probe : {dir + "/no-probe", failing}) {
+    SetImageProbeProgramForTests(probe);
+    const diag::Capture notes;
+    std::string error;
+    EXPECT_NE(OpenImageMedium(good, error), nullptr) << error;
+    EXPECT_EQ(OpenImageMedium(absent, error), nullptr);
+    EXPECT_NE(error.find(absent), std::string::npos) << error;
+    ASSERT_EQ(2u, notes.Entries().size()) << probe;
+    EXPECT_NE(notes.Entries().front().text.find(probe), std::string::npos)
+        << notes.Entries().front().text;
+    EXPECT_NE(notes.Entries().front().text.find("read without it"), std::string::npos);
+  }
+  SetImageProbeProgramForTests({});
 }
 
 // Through ALSA: the file plugin writes everything it is given and plays at once, so a whole
