@@ -27,6 +27,7 @@
 #include "platform/toolkittexts.h"
 #include "player/desktopstart.h"
 #include "player/mainf.h"
+#include "player/skippeddrives.h"
 #include "ui/deferredicons.h"
 #include "ui/pictures.h"
 
@@ -119,6 +120,7 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
     mainF.close();
     return 0;
   }
+  player::TellSkippedDrivesOnceShown(mainF);
   mainF.show();
   // Every window's icon, the program's own picture (also when it runs from a build folder, where
   // no icon theme knows it). Drawn once the main window is up, since nothing in it waits for it.

@@ -66,20 +66,20 @@ bool ReadDiscLayout(CdIo_t* cdio, DiscLayout& layout, std::string& error) {
   const track_t first = cdio_get_first_track_num(cdio);
   const track_t count = cdio_get_num_tracks(cdio);
   if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
-    error = "no disc, or its table of contents cannot be read";
+    error = "нет диска, или его оглавление не читается";
     return false;
   }
   for (track_t n = first; n < first + count; ++n) {
     const lba_t lba = cdio_get_track_lba(cdio, n);
     if (lba == CDIO_INVALID_LBA) {
-      error = "the start of track " + std::to_string(n) + " cannot be read";
+      error = "начало дорожки " + std::to_string(n) + " не читается";
       return false;
     }
     layout.tracks.push_back({lba, cdio_get_track_format(cdio, n) == TRACK_FORMAT_AUDIO});
   }
   layout.leadOutLba = cdio_get_track_lba(cdio, CDIO_CDROM_LEADOUT_TRACK);
   if (layout.leadOutLba == CDIO_INVALID_LBA) {
-    error = "the end of the disc cannot be read";
+    error = "конец диска не читается";
     return false;
   }
   for (std::size_t i = 0; i < layout.tracks.size(); ++i) {

@@ -87,6 +87,12 @@ void DriveTable::Clear() {
   loaded_ = true;
   drives_.clear();
   devices_.clear();
+  skipped_.clear();
+}
+
+std::vector<SkippedDriveEntry> DriveTable::SkippedEntries() {
+  EnsureLoaded();
+  return skipped_;
 }
 
 void DriveTable::Install(char letter, std::shared_ptr<CdAudioDriver> driver, std::string device) {
@@ -107,18 +113,23 @@ int DriveTable::AddFromDriveList(const std::string& list) {
   while (std::getline(in, entry, ';')) {
     entry = Trim(entry);
     if (entry.empty()) continue;
+    // Told on standard error, and kept for the window to tell the user once.
     const auto report = [&](const std::string& why) {
       diag::Report(diag::Severity::Warning, diag::Layer::Drives,
                    "SORVOCDPLAYER_DRIVES entry \"" + entry + "\" skipped: " + why);
+      skipped_.push_back({entry, why});
     };
-    if (entry.size() < 3 || !std::isalpha(static_cast<unsigned char>(entry[0])) ||
-        entry[1] != ':' || entry[2] != '=') {
-      report("expected X:=SOURCE");
+    if (entry.size() < 3 || entry[1] != ':' || entry[2] != '=') {
+      report("запись не вида «X:=источник»");
+      continue;
+    }
+    if (!std::isalpha(static_cast<unsigned char>(entry[0]))) {
+      report("«" + entry.substr(0, 1) + "» — не буква дисковода");
       continue;
     }
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
     if (drives_.count(letter) != 0) {
-      report(std::string("drive ") + letter + ": is already defined");
+      report(std::string("дисковод ") + letter + ": уже задан");
       continue;
     }
     const std::string source = Trim(entry.substr(3));
@@ -139,14 +150,14 @@ int DriveTable::AddFromDriveList(const std::string& list) {
     } else if (source.rfind("simfile:", 0) == 0) {
       const std::string file = Trim(source.substr(8));
       if (file.empty()) {
-        report("no disc file given");
+        report("не указан файл диска");
         continue;
       }
       auto drive = std::make_shared<VirtualDrive>(std::nullopt);
       drive->FollowDiscFile(file);
       driver = std::move(drive);
     } else if (source.empty()) {
-      report("no source given");
+      report("не указан источник");
       continue;
     } else {
       std::string error;

@@ -6,7 +6,8 @@
 // makes a data track), "simfile:" followed by the path of a text file that holds such a list and
 // may be changed while the program runs to exchange the disc (empty or missing: no disc), or the
 // path of a disc image. Physical drives are added by the real
-// driver. Bad entries are reported on standard error and skipped.
+// driver. Bad entries are reported on standard error and skipped; the window tells the user of
+// them once.
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,12 @@
 #include "drives/cdaudiodriver.h"
 
 namespace sorvo::drives {
+
+// An entry of the drive list that was skipped, and why, in the user's words.
+struct SkippedDriveEntry {
+  std::string entry;
+  std::string reason;
+};
 
 class DriveTable {
  public:
@@ -38,6 +45,9 @@ class DriveTable {
   // Reads a drive list such as "D:=sim:1000,2000;E:=/discs/a.cue"; errors go to
   // standard error. Returns the number of drives added.
   int AddFromDriveList(const std::string& list);
+  // The entries of the drive lists read so far (the environment's first) that were skipped, in
+  // their order.
+  std::vector<SkippedDriveEntry> SkippedEntries();
 
  private:
   DriveTable() = default;
@@ -47,6 +57,7 @@ class DriveTable {
   std::string discWithoutDrives_;
   std::map<char, std::shared_ptr<CdAudioDriver>> drives_;
   std::map<char, std::string> devices_;  // the machine's drives only
+  std::vector<SkippedDriveEntry> skipped_;
 };
 
 // The drive functions the player was written against.

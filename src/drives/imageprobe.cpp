@@ -218,11 +218,11 @@ ProbeVerdict ProbeImage(const std::string& path, std::string& error) {
   input.Close();
   const int status = WaitFor(child);
   if (!finished) {
-    error = "the disc image " + path + " is damaged: reading it did not finish";
+    error = "образ диска " + path + " повреждён: его чтение не закончилось";
     return ProbeVerdict::Refused;
   }
   if (WIFSIGNALED(status)) {
-    error = "the disc image " + path + " is damaged: reading it failed (signal " +
+    error = "образ диска " + path + " повреждён: его чтение прервалось (сигнал " +
             std::to_string(WTERMSIG(status)) + ")";
     return ProbeVerdict::Refused;
   }
@@ -233,7 +233,7 @@ ProbeVerdict ProbeImage(const std::string& path, std::string& error) {
     error = reason;
   } else {
     // Ended otherwise, as a sanitizer ends a program it found at fault.
-    error = "the disc image " + path + " is damaged: reading it failed (exit code " +
+    error = "образ диска " + path + " повреждён: его чтение прервалось (код выхода " +
             std::to_string(code) + ")";
   }
   return ProbeVerdict::Refused;

@@ -114,7 +114,7 @@ CueFiles ScanCueFiles(const fs::path& cue) {
       words >> length;
       const std::optional<std::int32_t> sectors = MsfSectors(length);
       if (!sectors && result.problem.empty())
-        result.problem = "its PREGAP " + length + " is no length";
+        result.problem = "его PREGAP " + length + " — не длительность";
       result.pregaps.back() = sectors.value_or(0);
     }
     if (keyword != "file") continue;
@@ -204,8 +204,8 @@ CdIo_t* OpenCdrdao(const fs::path& toc, std::string& error) {
       if (file.is_relative()) file = toc.parent_path() / file;
       std::error_code ec;
       if (!fs::is_regular_file(file, ec)) {
-        error = "the disc image " + toc.string() + " names the data file " + file.string() +
-                ", which does not exist";
+        error = "образ диска " + toc.string() + " называет файл данных " + file.string() +
+                ", которого нет";
         return nullptr;
       }
       line = line.substr(0, open + 1) + fs::absolute(file, ec).string() + line.substr(close);
@@ -217,7 +217,7 @@ CdIo_t* OpenCdrdao(const fs::path& toc, std::string& error) {
   char* name = pattern.data();
   const int fd = mkstemps(name, 4);
   if (fd < 0) {
-    error = "no temporary file for reading the disc image " + toc.string();
+    error = "нет временного файла для чтения образа диска " + toc.string();
     return nullptr;
   }
   const bool written = write(fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
@@ -225,7 +225,7 @@ CdIo_t* OpenCdrdao(const fs::path& toc, std::string& error) {
   CdIo_t* cdio = written ? cdio_open_cdrdao(name) : nullptr;
   unlink(name);
   if (cdio == nullptr) {
-    error = "the disc image " + toc.string() + " cannot be read";
+    error = "образ диска " + toc.string() + " не читается";
     if (!LastCdioMessage().empty()) {
       error += ": " + NamingUserFiles(LastCdioMessage(), name, toc.string());
     }
@@ -252,8 +252,8 @@ std::vector<PregapRegion> ApplyPregaps(CdIo_t* cdio, const std::vector<std::int3
   if (layout.leadOutLba < 0 || total > kMaxDiscSectors) {
     const bool silence =
         std::any_of(pregaps.begin(), pregaps.end(), [](std::int32_t p) { return p > 0; });
-    problem = silence ? "its PREGAP silence makes the disc longer than 99:59:74"
-                      : "its data file holds more than the longest disc (99:59:74)";
+    problem = silence ? "тишина PREGAP делает диск длиннее 99:59:74"
+                      : "его файл данных длиннее самого длинного диска (99:59:74)";
     return regions;
   }
   if (pregaps.size() != layout.tracks.size() ||
@@ -287,7 +287,7 @@ class SheetCopy {
     std::string why;
     const fs::path folder = MakePrivateCopyFolder(why);
     if (folder.empty()) {
-      error = "the disc image " + cue.string() + " cannot be read: " + why;
+      error = "образ диска " + cue.string() + " не читается: " + why;
       return nullptr;
     }
     auto copy = std::shared_ptr<SheetCopy>(new SheetCopy(folder.string(), cue, data));
@@ -311,7 +311,7 @@ class SheetCopy {
     out.close();
     fs::create_symlink(fs::absolute(data, ec), copy->Data(), ec);
     if (!out || ec) {
-      error = "no temporary copy for reading the disc image " + cue.string();
+      error = "нет временной копии для чтения образа диска " + cue.string();
       return nullptr;
     }
     return copy;
@@ -443,8 +443,15 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   ClearCdioMessage();
   const fs::path file(path);
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    error = "the disc image " + path + " does not exist";
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    error = "образ диска " + path + " не найден";
+    return nullptr;
+  }
+  // A device or folder named in the drive list: the machine's drives are found without it.
+  if (!fs::is_regular_file(status)) {
+    error = path + (fs::is_directory(status) ? " — папка" : " — устройство или особый файл") +
+            ", а не файл образа диска";
     return nullptr;
   }
   const std::string extension = Lower(file.extension().string());
@@ -455,28 +462,27 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   if (extension == ".cue") {
     const CueFiles cue = ScanCueFiles(file);
     if (!cue.named.empty()) {
-      error = "the disc image " + path + " names the data file " + cue.named.front() +
-              ", which does not exist";
+      error =
+          "образ диска " + path + " называет файл данных " + cue.named.front() + ", которого нет";
       return nullptr;
     }
     if (!cue.problem.empty()) {
-      error = "the disc image " + path + " cannot be played: " + cue.problem;
+      error = "образ диска " + path + " нельзя воспроизвести: " + cue.problem;
       return nullptr;
     }
     // libcdio reads a CUE sheet's audio from one raw file: one BIN for the whole disc.
     if (cue.files.size() > 1) {
-      error = "the disc image " + path +
-              " keeps its tracks in several files; only one BIN file for the whole disc is "
-              "supported";
+      error = "образ диска " + path +
+              " хранит дорожки в нескольких файлах; поддерживается один файл BIN на весь диск";
       return nullptr;
     }
     if (!cue.otherType.empty()) {
-      error = "the disc image " + path + " names a " + cue.otherType +
-              " file; only raw data (BINARY or MOTOROLA) is supported";
+      error = "образ диска " + path + " называет файл типа " + cue.otherType +
+              "; поддерживаются только сырые данные (BINARY или MOTOROLA)";
       return nullptr;
     }
     if (cue.files.empty()) {
-      error = "the disc image " + path + " names no data file";
+      error = "образ диска " + path + " не называет файла данных";
       return nullptr;
     }
     if (const std::string problem = DataFileProblem(cue); !problem.empty()) {
@@ -494,11 +500,11 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   } else if (extension == ".nrg") {
     handle.reset(cdio_open_nrg(path.c_str()));
   } else {
-    error = "the file " + path + " is not a disc image (.cue, .toc or .nrg)";
+    error = "файл " + path + " — не образ диска (.cue, .toc или .nrg)";
     return nullptr;
   }
   if (!handle) {
-    error = "the disc image " + path + " cannot be read";
+    error = "образ диска " + path + " не читается";
     if (!LastCdioMessage().empty()) {
       error += ": " + (sheetCopy ? sheetCopy->UserNames(LastCdioMessage()) : LastCdioMessage());
     }
@@ -508,7 +514,7 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   DiscLayout layout;
   std::string reason;
   if (!ReadDiscLayout(handle.get(), layout, reason)) {
-    error = "the disc image " + path + " has no usable table of contents: " + reason;
+    error = "в образе диска " + path + " нет пригодного оглавления: " + reason;
     return nullptr;
   }
   // libcdio reads a sheet's TITLE and PERFORMER as Latin-1; the sheet's own bytes are kept.
@@ -517,7 +523,7 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   std::string pregapProblem;
   std::vector<PregapRegion> regions = ApplyPregaps(handle.get(), pregaps, layout, pregapProblem);
   if (!pregapProblem.empty()) {
-    error = "the disc image " + path + " cannot be played: " + pregapProblem;
+    error = "образ диска " + path + " нельзя воспроизвести: " + pregapProblem;
     return nullptr;
   }
   return std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian,

@@ -36,7 +36,7 @@ bool OwnFolder(const fs::path& folder, std::string& error) {
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
       (info.st_mode & 077) != 0) {
-    error = "no private folder " + folder.string() + " for temporary copies";
+    error = "нет личной папки " + folder.string() + " для временных копий";
     return false;
   }
   return true;
@@ -67,7 +67,7 @@ void ClearLeftovers(const fs::path& folder) {
 fs::path MakePrivateCopyFolder(std::string& error) {
   const fs::path base = BaseFolder();
   if (base.empty()) {
-    error = "no runtime or cache folder for temporary copies (XDG_RUNTIME_DIR, HOME)";
+    error = "нет папки для временных копий (XDG_RUNTIME_DIR, HOME)";
     return {};
   }
   const fs::path folder = base / "sorvocdplayer";
@@ -80,7 +80,7 @@ fs::path MakePrivateCopyFolder(std::string& error) {
   }
   std::string pattern = (folder / (kCopyPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
-    error = "no temporary folder in " + folder.string();
+    error = "нет временной папки в " + folder.string();
     return {};
   }
   return pattern;

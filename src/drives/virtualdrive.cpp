@@ -27,7 +27,7 @@ VirtualDisc VirtualDisc::Audio(const std::vector<std::uint32_t>& lengthsMs) {
 bool VirtualDisc::Parse(const std::string& text, VirtualDisc& disc, std::string& error) {
   disc = VirtualDisc{};
   if (text.empty()) {
-    error = "no track lengths";
+    error = "не указаны длины дорожек";
     return false;
   }
   std::istringstream in(text);
@@ -42,27 +42,27 @@ bool VirtualDisc::Parse(const std::string& text, VirtualDisc& disc, std::string&
     }
     if (digits.empty() || digits.size() > 9 ||
         digits.find_first_not_of("0123456789") != std::string::npos) {
-      error = "\"" + item + "\" is not a track length in milliseconds";
+      error = "«" + item + "» — не длина дорожки в миллисекундах";
       return false;
     }
     track.lengthMs = static_cast<std::uint32_t>(std::stoul(digits));
     if (track.lengthMs == 0) {
-      error = "a track cannot be 0 ms long";
+      error = "дорожка не может длиться 0 мс";
       return false;
     }
     total += track.lengthMs;
     disc.tracks.push_back(track);
   }
   if (!text.empty() && text.back() == ',') {
-    error = "an empty track length";
+    error = "пустая длина дорожки";
     return false;
   }
   if (disc.tracks.size() > 99) {
-    error = "a disc holds at most 99 tracks";
+    error = "на диске не больше 99 дорожек";
     return false;
   }
   if (total > 0xFFFFFFFFull) {
-    error = "the disc is too long";
+    error = "диск слишком длинный";
     return false;
   }
   return true;

@@ -226,7 +226,7 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
       {writeFile("two.cue",
                  "FILE \"tiny.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                  "FILE \"tiny2.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"),
-       "several files"},
+       "в нескольких файлах"},
       {writeFile("lost.toc", "CD_DA\nTRACK AUDIO\nFILE \"lost.bin\" 0\n"), "lost.bin"},
       // PREGAP lengths that overflow the sector count or make the disc longer than a disc
       {writeFile("hugepregap.cue",
@@ -239,7 +239,7 @@ TEST_F(RealDriveTest, BadImagesAreRefusedWithAReasonNamingTheFile) {
                  "    PREGAP 60:00:00\n    INDEX 01 00:00:05\n"),
        "99:59:74"},
       {writeFile("huge.cue", "FILE \"huge.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"),
-       "data file holds more than the longest disc", "PREGAP"},
+       "длиннее самого длинного диска (99:59:74)", "PREGAP"},
       {writeFile("music.mp3", "ID3"), "music.mp3"},
   };
   for (const Case& c : cases) {
@@ -539,10 +539,10 @@ TEST_F(RealDriveTest, AnImageWhoseProbeCrashesOrHangsIsDamagedAndThePlayerGoesOn
     std::string says;
   };
   const Case cases[] = {
-      {"kill -SEGV $$", "is damaged"},
-      {"kill -ABRT $$", "is damaged"},
-      {"echo half a reason; exit 1", "is damaged"},
-      {"exec sleep 600", "did not finish"},
+      {"kill -SEGV $$", "повреждён"},
+      {"kill -ABRT $$", "повреждён"},
+      {"echo half a reason; exit 1", "повреждён"},
+      {"exec sleep 600", "не закончилось"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(test::WriteFileBytes(probe, "#!/bin/sh\n" + c.does + "\n"));

@@ -1,0 +1,64 @@
+// The entries of a drive list that cannot serve: each kept with the user's reason for it, in
+// Russian, beside the good entries that are used.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "diag/diagnostics.h"
+#include "drives/drivetable.h"
+#include "support/image_testdisc.h"
+#include "support/tempdir.h"
+#include "support/testfiles.h"
+
+namespace sorvo::drives {
+namespace {
+
+TEST(DriveListTest, EachSkippedEntryIsKeptWithARussianReason) {
+  const test::TempDir dir;
+  const std::string folder = dir.path().toStdString();
+  const std::string good = test::WriteTestImage(folder, {{{75, 441}}, "", false}, "good");
+  const std::string noData = test::WriteTestImage(folder, {{{75, 441}}, "", false}, "nodata");
+  std::filesystem::remove(folder + "/nodata.bin");
+  ASSERT_TRUE(test::WriteFileBytes(folder + "/song.mp3", "ID3"));
+  struct Case {
+    std::string entry;
+    std::string reason;  // a part of the reason given
+  };
+  const std::vector<Case> skipped = {
+      {"X=sim:1", "не вида «X:=источник»"},
+      {"1:=sim:1000", "«1» — не буква дисковода"},
+      {"F:=sim:12a", "«12a» — не длина дорожки"},
+      {"e:=sim:5", "дисковод E: уже задан"},
+      {"H:=", "не указан источник"},
+      {"J:=simfile:", "не указан файл диска"},
+      {"K:=" + folder + "/absent.cue", "образ диска " + folder + "/absent.cue не найден"},
+      {"L:=" + noData, "называет файл данных " + folder + "/nodata.bin, которого нет"},
+      {"M:=/dev/null", "/dev/null — устройство или особый файл, а не файл образа диска"},
+      {"N:=" + folder, "— папка, а не файл образа диска"},
+      {"O:=" + folder + "/song.mp3", "— не образ диска (.cue, .toc или .nrg)"},
+  };
+  std::string list = "E:=sim:1000;G:=" + good;
+  for (const Case& c : skipped) list += ";" + c.entry;
+
+  DriveTable::Instance().Clear();
+  const diag::Capture notes;
+  EXPECT_EQ(2, DriveTable::Instance().AddFromDriveList(list));
+  EXPECT_EQ((std::vector<char>{'E', 'G'}), DriveTable::Instance().Letters());
+  const std::vector<SkippedDriveEntry> entries = DriveTable::Instance().SkippedEntries();
+  ASSERT_EQ(skipped.size(), entries.size());
+  for (std::size_t i = 0; i < skipped.size(); ++i) {
+    EXPECT_EQ(skipped[i].entry, entries[i].entry);
+    EXPECT_NE(entries[i].reason.find(skipped[i].reason), std::string::npos)
+        << skipped[i].entry << ": " << entries[i].reason;
+  }
+  // Each is also noted for the log, once.
+  EXPECT_EQ(skipped.size(), notes.Entries().size());
+
+  DriveTable::Instance().Clear();
+  EXPECT_TRUE(DriveTable::Instance().SkippedEntries().empty());
+}
+
+}  // namespace
+}  // namespace sorvo::drives
