@@ -28,8 +28,9 @@ SORVO_TEST_PACKAGES=(
   libgtest-dev googletest
   dbus appstream libglib2.0-bin
   pulseaudio pulseaudio-utils
-  # A private X server for the tests that watch what the program tells the desktop over X.
-  xvfb
+  # A private X server for the tests that watch what the program tells the desktop over X, and
+  # xdotool for the keys a user presses there.
+  xvfb xdotool
   clang libclang-rt-14-dev
   dpkg-dev file lintian
 )

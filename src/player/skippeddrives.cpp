@@ -51,7 +51,7 @@ QString SkippedDrivesMessage(const std::vector<drives::SkippedDriveEntry>& skipp
   if (skipped.empty()) return {};
   QString message = QStringLiteral("Эти дисководы из SORVOCDPLAYER_DRIVES пропущены:\n");
   for (std::size_t i = 0; i < skipped.size() && i < kMaxListed; ++i) {
-    message += QStringLiteral("\n%1 — %2")
+    message += QStringLiteral("\n%1: %2")
                    .arg(QString::fromStdString(skipped[i].entry),
                         QString::fromStdString(skipped[i].reason));
   }

@@ -48,8 +48,8 @@ TEST_F(SkippedDrivesTest, TheListIsToldOnceOverTheShownWindowAndEscClosesIt) {
   EXPECT_TRUE(seen.front().overShownWindow);
   EXPECT_EQ(nullptr, QApplication::activeModalWidget()) << "Esc closed it";
   for (const char* line :
-       {"\nX=sim:1 — запись не вида «X:=источник»", "\n1:=sim:1000 — «1» — не буква дисковода",
-        "\ne:=sim:5 — дисковод E: уже задан"}) {
+       {"\nX=sim:1: запись не вида «X:=источник»", "\n1:=sim:1000: «1» — не буква дисковода",
+        "\ne:=sim:5: дисковод E: уже задан"}) {
     EXPECT_TRUE(seen.front().text.contains(QString::fromUtf8(line)))
         << line << " in " << seen.front().text.toStdString();
   }
@@ -72,7 +72,7 @@ TEST_F(SkippedDrivesTest, AWindowWithNothingSkippedShowsNoBoxAndALongListIsCut) 
 
   std::vector<drives::SkippedDriveEntry> many(25, {"X=", "запись не вида «X:=источник»"});
   const QString message = player::SkippedDrivesMessage(many);
-  EXPECT_EQ(20, message.count(QStringLiteral("X= — ")));
+  EXPECT_EQ(20, message.count(QStringLiteral("X=: ")));
   EXPECT_TRUE(message.endsWith(QStringLiteral("… и ещё 5"))) << message.toStdString();
 }
 

@@ -1,0 +1,92 @@
+// The real program on a private X server, with entries of its drive list that cannot serve: one
+// message box lists them once the main window is on the screen, the Esc key closes it, and the
+// player runs on without telling them again.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "support/privatex.h"
+#include "support/tempdir.h"
+
+namespace {
+
+QString ProgramPath() {
+  const QByteArray fromEnvironment = qgetenv("SORVOCDPLAYER_BINARY");
+  if (!fromEnvironment.isEmpty()) return QString::fromLocal8Bit(fromEnvironment);
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sorvocdplayer"));
+}
+
+// xdotool on the private display; its standard output.
+QString XdoTool(const QString& display, const QStringList& arguments) {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), display);
+  tool.setProcessEnvironment(environment);
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForFinished(10000)) tool.kill();
+  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// The shown windows whose title matches.
+QStringList ShownWindows(const QString& display, const QString& title) {
+  const QString found = XdoTool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), title});
+  return found.isEmpty() ? QStringList{} : found.split(u'\n');
+}
+
+TEST(SkippedDrivesOnScreenTest, OneBoxAfterTheWindowShowsAndEscClosesIt) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+    GTEST_SKIP() << "xdotool is not installed";
+  }
+  const sorvo::test::PrivateX x;
+  if (x.Connection() == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+  const sorvo::test::TempDir runtime;
+  const sorvo::test::TempDir config;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("DISPLAY"), x.Display());
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+  environment.insert(
+      QStringLiteral("SORVOCDPLAYER_DRIVES"),
+      QStringLiteral("E:=sim:60000;X=sim:1;F:=") + runtime.file(QStringLiteral("absent.cue")));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(ProgramPath(), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  // The main window's title begins with its caption; the box carries the program's name alone.
+  const QString mainTitle = QStringLiteral("^Проигрыватель компакт-дисков");
+  const QString boxTitle = QStringLiteral("^Sorvo CD-Player$");
+  QStringList boxes;
+  const QDeadlineTimer deadline(30000);
+  while ((boxes = ShownWindows(x.Display(), boxTitle)).isEmpty()) {
+    ASSERT_FALSE(deadline.hasExpired()) << "no box";
+    ASSERT_EQ(QProcess::Running, program.state()) << program.readAllStandardError().toStdString();
+    QThread::msleep(50);
+  }
+  ASSERT_EQ(1, boxes.size());
+  EXPECT_EQ(1, ShownWindows(x.Display(), mainTitle).size()) << "the main window shows with it";
+
+  XdoTool(x.Display(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.front()});
+  XdoTool(x.Display(), {QStringLiteral("key"), QStringLiteral("Escape")});
+  const QDeadlineTimer closing(10000);
+  while (!ShownWindows(x.Display(), boxTitle).isEmpty()) {
+    ASSERT_FALSE(closing.hasExpired()) << "Esc left the box open";
+    QThread::msleep(50);
+  }
+  // A few disc checks later the player still runs and has told nothing again.
+  QThread::msleep(2500);
+  EXPECT_EQ(QProcess::Running, program.state());
+  EXPECT_TRUE(ShownWindows(x.Display(), boxTitle).isEmpty());
+  EXPECT_EQ(1, ShownWindows(x.Display(), mainTitle).size());
+  program.terminate();
+  if (!program.waitForFinished(10000)) program.kill();
+}
+
+}  // namespace
