@@ -5,7 +5,10 @@
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/read.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <bit>
@@ -444,6 +447,10 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   const fs::path file(path);
   std::error_code ec;
   const fs::file_status status = fs::status(file, ec);
+  if (ec == std::errc::permission_denied) {
+    error = "образ диска " + path + " недоступен: нет прав на его папку";
+    return nullptr;
+  }
   if (!fs::exists(status)) {
     error = "образ диска " + path + " не найден";
     return nullptr;
@@ -452,6 +459,16 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   if (!fs::is_regular_file(status)) {
     error = path + (fs::is_directory(status) ? " — папка" : " — устройство или особый файл") +
             ", а не файл образа диска";
+    return nullptr;
+  }
+  // The sheet's own lines are read below without libcdio, which would only find it empty.
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    ::close(fd);
+  } else {
+    error = "образ диска " + path + " не читается: " +
+            (errno == EACCES || errno == EPERM
+                 ? std::string("нет прав на чтение")
+                 : "файл не открывается (" + std::string(std::strerror(errno)) + ")");
     return nullptr;
   }
   const std::string extension = Lower(file.extension().string());

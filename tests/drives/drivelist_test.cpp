@@ -1,6 +1,8 @@
 // The entries of a drive list that cannot serve: each kept with the user's reason for it, in
 // Russian, beside the good entries that are used.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "diag/diagnostics.h"
 #include "drives/drivetable.h"
+#include "drives/imagesource.h"
 #include "support/image_testdisc.h"
 #include "support/tempdir.h"
 #include "support/testfiles.h"
@@ -58,6 +61,35 @@ TEST(DriveListTest, EachSkippedEntryIsKeptWithARussianReason) {
 
   DriveTable::Instance().Clear();
   EXPECT_TRUE(DriveTable::Instance().SkippedEntries().empty());
+}
+
+// An image this user may not read is told as such, not as a sheet without data. Root reads
+// everything, so there the check runs as another user in a child process.
+TEST(DriveListTest, AnImageTheUserMayNotReadIsUnreadable) {
+  const test::TempDir dir;
+  const std::string folder = dir.path().toStdString();
+  const std::string image = test::WriteTestImage(folder, {{{75, 441}}, "", false}, "private");
+  namespace fs = std::filesystem;
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(image, fs::perms::none);
+  const auto saysUnreadable = [&image] {
+    std::string error;
+    return !OpenImageWithoutProbe(image, error) &&
+           error == "образ диска " + image + " не читается: нет прав на чтение";
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(saysUnreadable());
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    ::_exit(saysUnreadable() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
