@@ -22,9 +22,8 @@ TMainF::TMainF(const QStringList& arguments, QWidget* parent)
   // A tick must never come early: the seconds played are counted down to whole seconds, so a tick
   // a few milliseconds early would read one second less.
   Timer1->setTimerType(Qt::PreciseTimer);
-  TrackEndTimer = new QTimer(this);
-  TrackEndTimer->setSingleShot(true);
-  TrackEndTimer->setTimerType(Qt::PreciseTimer);
+  advancePlayer_ = AdvancePlayerFor(*this);
+  Advance = std::make_unique<TrackAdvance>(*advancePlayer_);
   Timer2 = new QTimer(this);
   Timer2->setInterval(1000);
   Timer3 = new QTimer(this);
@@ -58,6 +57,8 @@ TMainF::~TMainF() {
   // deleted, the largest part of closing the program.
   delete cbxDrives;
   cbxDrives = nullptr;
+  // Before the binding that it asks goes.
+  Advance.reset();
 }
 
 void TMainF::closeEvent(QCloseEvent* event) {
@@ -132,7 +133,6 @@ void TMainF::BindHandlers() {
             [this, handler] { RunCommand([&] { (this->*handler)(); }); });
   };
   tick(Timer1, &TMainF::Timer1Timer);
-  tick(TrackEndTimer, &TMainF::TrackEndTimerTimer);
   tick(Timer2, &TMainF::Timer2Timer);
   tick(Timer3, &TMainF::Timer3Timer);
   tick(Timer4, &TMainF::Timer4Timer);

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "lookup/disclookup.h"
 #include "platform/winmsg.h"
 #include "player/playerstatus.h"
+#include "player/trackadvance.h"
 #include "ui/mainf_controls.h"
 #include "ui/playlist.h"
 
@@ -59,6 +59,10 @@ enum class NpEncoding { Oem, Windows, Utf8 };
 
 // The application title while no disc is shown.
 inline const QString kApplicationTitle = QStringLiteral("Sorvo CD-Player");
+
+class TMainF;
+// The main window as the player that Advance asks and commands.
+std::unique_ptr<TrackAdvance::Player> AdvancePlayerFor(TMainF& window);
 
 class TMainF : public QMainWindow, public ui::MainFControls {
   Q_OBJECT
@@ -210,27 +214,9 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   bool KeepCurrentOnLiveEntry();
 
   // ---- Position polling.
-  // The end of the track at the last live position: a one-shot timer aimed at its very end, so
-  // that the run ends or wraps when the track has played out rather than at the next tick.
-  QTimer* TrackEndTimer = nullptr;
-  void TrackEndTimerTimer();
-  // The wrap of a continuous run, asked of the device ahead of the end of the last live track so
-  // that it goes on into the first track without a break in the sound: from which position, at
-  // which disc time, into which track, and whether the device took it.
-  struct QueuedWrap {
-    std::uint8_t fromIndex = 0;
-    std::uint32_t atMs = 0;
-    std::uint32_t toTrack = 0;
-    bool accepted = false;
-  };
-  std::optional<QueuedWrap> WrapAsked;
-  // Whether the run goes on from the first position when its last live track ends.
-  bool WrapsAtEnd() const;
-  // Asks the device for the wrap the run will make, or drops one no longer wanted.
-  void UpdateQueuedWrap();
-  // True when the device made the asked wrap by itself (it plays `deviceTrack`): the first
-  // position is then current and shown.
-  bool TakeQueuedWrap(std::uint32_t deviceTrack);
+  // Follows the device through a run: the poll step, the end of the run's last track, the wrap
+  // of continuous play and the device's own changes of track. Timer1's tick runs its poll.
+  std::unique_ptr<TrackAdvance> Advance;
   void Timer1Timer();
   void Timer2Timer();
   void ShowCurrentTrack();
@@ -337,18 +323,8 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   platform::MessageWindow* messageWindow_ = nullptr;
   bool closed_ = false;
   bool playListOpenAtClose_ = false;
-  // The poll's steps (polling.cpp).
-  void PollDevice();
-  void FollowDeviceTrack(std::uint32_t deviceTrack);
-  // Runs one poll step and writes the now-playing line when the step changed what it tells.
-  void RunPollStep(void (TMainF::*step)());
-  void CheckTrackEnd();
-  void ArmTrackEnd(std::uint32_t remainingMs);
-  // The current track has played out: the order goes on, wraps or ends the run.
-  void TrackEnded();
-  // The device's play ended early on a failure (a disc it could no longer read): the run ends
-  // where the device stands, and the user is told the device's text for it.
-  void PlayFailed(std::uint32_t error);
+  friend class MainFAdvancePlayer;
+  std::unique_ptr<TrackAdvance::Player> advancePlayer_;
   // Makes a position current, stands at its start and plays from there.
   void PlayFromPosition(std::uint8_t position);
   // The state panel's text after a seek: what it showed before, but never "воспр." when the
@@ -359,8 +335,6 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   void ShowDeviceState();
   // Tells the status which track is current now (0: none).
   void AnnounceCurrentTrack();
-  // Lines asked of WriteNowPlaying so far: the poll rewrites the file only when no command did.
-  int nowPlayingWrites_ = 0;
   std::unique_ptr<lookup::DiscLookup> newDiscLookup_;
   bool cdCheckEnabled_ = true;           // see SetCdCheck
   std::int64_t cdCheckInterval_ = 1000;  // ms

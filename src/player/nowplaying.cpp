@@ -32,7 +32,7 @@ QString ExpandNowPlaying(const QString& format, const QString& title) {
 
 void TMainF::WriteNowPlaying(bool atExit) {
   if (!UseNp || !CD) return;
-  ++nowPlayingWrites_;
+  Advance->NowPlayingWritten();
 
   const QString& format = Timer1->isActive() ? NpWhilePlaying
                           : atExit           ? NpOnExit

@@ -41,7 +41,7 @@ void TMainF::ShuffleExecute() {
   }
   ShuffleOrder.clear();
   // The run goes on in the disc's order: its wrap may be another one now.
-  UpdateQueuedWrap();
+  Advance->UpdateQueuedWrap();
 }
 
 void TMainF::BuildShuffleOrder() {
@@ -76,7 +76,7 @@ void TMainF::RepeatActionExecute() {
   RepeatOn = !RepeatOn;
   RepeatAction->setChecked(RepeatOn);
   // A wrap already asked of the device must not happen once continuous play is off.
-  UpdateQueuedWrap();
+  Advance->UpdateQueuedWrap();
 }
 
 void TMainF::RezhOznakExecute() {

@@ -6,6 +6,7 @@
 // the commands then neither seek nor play a track, and the display shows the disc alone.
 #include "device/cdaudio.h"
 #include "platform/application.h"
+#include "player/activeorder.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
@@ -14,10 +15,6 @@ using namespace drives;
 using namespace platform;
 
 namespace {
-
-bool IsLive(std::int8_t entry, int trackCount) {
-  return entry >= 1 && entry <= trackCount;
-}
 
 bool IsPlaying(std::int32_t deviceId) {
   std::uint32_t mode = 0;
@@ -40,35 +37,22 @@ const std::vector<std::int8_t>& TMainF::ActiveOrder() const {
 }
 
 int TMainF::LastLivePosition() const {
-  if (!CD) return 0;
-  const auto& order = ActiveOrder();
-  // A position is a byte: an order never has more than 255 of them.
-  const int size = static_cast<int>(std::min<std::size_t>(order.size(), 255));
-  for (int position = size; position >= 1; --position) {
-    if (IsLive(order[static_cast<std::size_t>(position - 1)], CD->Tracks.Count())) return position;
-  }
-  return 0;
+  return CD ? player::LastLivePosition(ActiveOrder(), CD->Tracks.Count()) : 0;
 }
 
 bool TMainF::HasCurrentTrack() const {
-  if (!CD) return false;
-  const auto& order = ActiveOrder();
-  if (CurrentIndex < 1 || CurrentIndex > order.size()) return false;
-  return IsLive(order[CurrentIndex - 1], CD->Tracks.Count());
+  return CD && HoldsTrack(ActiveOrder(), CurrentIndex, CD->Tracks.Count());
 }
 
 bool TMainF::KeepCurrentOnLiveEntry() {
-  if (HasCurrentTrack()) return true;
-  const int last = LastLivePosition();
-  if (last == 0) return false;
-  CurrentIndex = static_cast<std::uint8_t>(last);
+  const int position = CD ? LivePosition(ActiveOrder(), CurrentIndex, CD->Tracks.Count()) : 0;
+  if (position == 0) return false;
+  CurrentIndex = static_cast<std::uint8_t>(position);
   return true;
 }
 
 std::uint8_t TMainF::CurrentTrackIndex() const {
-  // Without a current track the first track stands in, so that no caller indexes past the disc.
-  if (!HasCurrentTrack()) return 0;
-  return static_cast<std::uint8_t>(ActiveOrder()[CurrentIndex - 1] - 1);
+  return CD ? TrackIndexAt(ActiveOrder(), CurrentIndex, CD->Tracks.Count()) : 0;
 }
 
 void TMainF::PlayExecute() {
@@ -89,8 +73,8 @@ void TMainF::PlayExecute() {
   // The play starts afresh, without what was asked of the last one. On the last live track the
   // wrap is asked at once, while the device has read little of it: a short track or a play
   // started near its end wraps as smoothly as a long one.
-  WrapAsked.reset();
-  UpdateQueuedWrap();
+  Advance->ForgetWrap();
+  Advance->UpdateQueuedWrap();
   WriteNowPlaying(false);
 }
 
@@ -106,7 +90,7 @@ void TMainF::PauseExecute() {
   if (mode != MCI_MODE_PLAY) return;
   if (device::Pause(DeviceID) != 0) return;
   Paused = true;
-  WrapAsked.reset();
+  Advance->ForgetWrap();
   Timer1->stop();
   ShowPlayState(PlayState::Paused);
   Timer2->start();
@@ -115,7 +99,7 @@ void TMainF::PauseExecute() {
 
 void TMainF::StopExecute() {
   if (DeviceID == -1) return;
-  WrapAsked.reset();
+  Advance->ForgetWrap();
   Timer1->stop();
   Timer2->stop();
   Label1->setVisible(true);
@@ -142,7 +126,7 @@ void TMainF::GoToPosition(std::uint8_t position) {
   // Only a position that holds a track can be made current.
   const auto& order = ActiveOrder();
   if (!CD || position < 1 || position > order.size() ||
-      !IsLive(order[position - 1], CD->Tracks.Count())) {
+      !IsLiveEntry(order[position - 1], CD->Tracks.Count())) {
     return;
   }
   if (position != CurrentIndex) CurrentIndex = position;
@@ -180,7 +164,7 @@ void TMainF::NextExecute() {
   Timer2->stop();
   Label1->setVisible(true);
   if (CurrentIndex < n) {
-    if (IsLive(order[CurrentIndex], CD->Tracks.Count())) {
+    if (IsLiveEntry(order[CurrentIndex], CD->Tracks.Count())) {
       ++CurrentIndex;
     } else if (RepeatOn) {
       // The live part of the order ends here.
@@ -252,7 +236,7 @@ void TMainF::SliderStopTracking() {
   if (wasPlaying && target >= discEnd) {
     // A seek to the very end of the disc leaves nothing to play: the track has played out.
     RestoreStateText();
-    TrackEnded();
+    Advance->TrackEnded();
     return;
   }
   // Play resumes also when the seek failed, as after a step through the order: otherwise the

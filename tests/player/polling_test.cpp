@@ -64,7 +64,7 @@ TEST_F(PollingTest, ThePlainOrderRunsThroughWithoutASeek) {
 TEST_F(PollingTest, TicksNeverComeEarly) {
   StartOnThreeShortTracks();
   EXPECT_EQ(Qt::PreciseTimer, player->Timer1->timerType());
-  EXPECT_EQ(Qt::PreciseTimer, player->TrackEndTimer->timerType());
+  EXPECT_EQ(Qt::PreciseTimer, player->Advance->TrackEndTimer()->timerType());
   player->PlayExecute();
   Tick(999);
   EXPECT_EQ(QStringLiteral("0:00"), player->Label1->text());
@@ -152,15 +152,16 @@ TEST_F(PollingTest, TheLastTrackOfAnOrderEndsAtItsVeryEndNotAtTheNextTick) {
   player->GoToPosition(3);
   player->PlayExecute();
   Tick(8500);
-  ASSERT_TRUE(player->TrackEndTimer->isActive()) << "aimed at the end within the last ticks";
-  EXPECT_EQ(1500, player->TrackEndTimer->interval());
+  ASSERT_TRUE(player->Advance->TrackEndTimer()->isActive())
+      << "aimed at the end within the last ticks";
+  EXPECT_EQ(1500, player->Advance->TrackEndTimer()->interval());
   // The timer fires when the track has played out: not one millisecond of track 3 sounds.
-  clock->Advance(player->TrackEndTimer->interval() - 1);
-  player->TrackEndTimerTimer();
+  clock->Advance(player->Advance->TrackEndTimer()->interval() - 1);
+  player->Advance->TrackEndTimerTimer();
   EXPECT_TRUE(drive->Playing()) << "a millisecond early: the timer waits for the rest";
-  EXPECT_EQ(1, player->TrackEndTimer->interval());
+  EXPECT_EQ(1, player->Advance->TrackEndTimer()->interval());
   clock->Advance(1);
-  player->TrackEndTimerTimer();
+  player->Advance->TrackEndTimerTimer();
   ExpectRunEndedAtFirstPosition();
 }
 
@@ -172,9 +173,9 @@ TEST_F(PollingTest, ContinuousPlayWrapsAtTheVeryEndOfTheDisc) {
   // The sound stream is named as desktop sound applets show it: the current track's title.
   EXPECT_EQ(player->CD->Tracks.Items(2).Title().toStdString(), audio::StreamMediaName());
   Tick(9000);
-  ASSERT_TRUE(player->TrackEndTimer->isActive());
-  clock->Advance(player->TrackEndTimer->interval());
-  player->TrackEndTimerTimer();
+  ASSERT_TRUE(player->Advance->TrackEndTimer()->isActive());
+  clock->Advance(player->Advance->TrackEndTimer()->interval());
+  player->Advance->TrackEndTimerTimer();
   EXPECT_EQ(1, player->CurrentIndex);
   EXPECT_TRUE(drive->Playing());
   EXPECT_EQ(TrackStart(1), drive->CurrentPositionMs()) << "no time lost at the wrap";
