@@ -2,6 +2,9 @@
 // A private PulseAudio for the tests of the sound output: one null sink ("testnull") whose
 // monitor gives back what was played, reached through PULSE_SERVER for the object's lifetime.
 // Helpers ask it what it holds (pactl) and record what it plays (parec).
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -62,7 +66,7 @@ class PrivatePulse {
       return;
     }
     const QDeadlineTimer deadline(10000);
-    while (!QFileInfo::exists(dir_.file("native"))) {
+    while (!Listening(dir_.file("native"))) {
       if (deadline.hasExpired() || server_.state() != QProcess::Running) {
         QFile log(dir_.file("pa.log"));
         log.open(QIODevice::ReadOnly);
@@ -91,6 +95,22 @@ class PrivatePulse {
   }
 
  private:
+  // Whether the server takes connections on its socket: the file appears when the socket is
+  // bound, a moment before the server listens on it, which a loaded machine makes long enough.
+  static bool Listening(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool taken =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return taken;
+  }
+
   TempDir dir_;
   QProcess server_;
   QString error_;
