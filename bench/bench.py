@@ -21,6 +21,7 @@ import tempfile
 import time
 
 PAGE = os.sysconf("SC_PAGE_SIZE")
+TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
@@ -33,6 +34,36 @@ def cpu_seconds(pid):
         except FileNotFoundError:
             pass
     return total / 1e9
+
+
+def tasks(pid):
+    return set(os.listdir(f"/proc/{pid}/task"))
+
+
+def process_cpu_seconds(pid):
+    """Time on a CPU of the whole process, the threads that have ended included, to the clock
+    tick."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime: the 14th and 15th fields, counted from the pid.
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+class ServerClock:
+    """The sound server's CPU time over a span: the sum over its threads to the nanosecond when
+    the same threads lived at both ends, else the whole process's to the clock tick. The server
+    starts and ends threads of its own as streams come and go, and a sum over the threads alive
+    at two moments would then lose or double theirs."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.tasks, self.fine, self.coarse = tasks(pid), cpu_seconds(pid), process_cpu_seconds(pid)
+
+    def seconds(self):
+        fine, coarse = cpu_seconds(self.pid), process_cpu_seconds(self.pid)
+        if tasks(self.pid) == self.tasks:
+            return fine - self.fine
+        return coarse - self.coarse
 
 
 def switches(pid):
@@ -115,14 +146,16 @@ class Measure:
     def __init__(self, pid, server_pid):
         self.pid, self.server = pid, server_pid
         self.t = time.monotonic()
-        self.cpu, self.sw, self.scpu = cpu_seconds(pid), switches(pid), cpu_seconds(server_pid)
+        self.cpu, self.sw = cpu_seconds(pid), switches(pid)
+        self.sclock, self.ssw = ServerClock(server_pid), switches(server_pid)
 
     def end(self, server_idle_per_s):
         dt = time.monotonic() - self.t
         return {
             "cpu_ms_per_min": (cpu_seconds(self.pid) - self.cpu) / dt * 60e3,
             "wakeups_per_s": (switches(self.pid) - self.sw) / dt,
-            "server_ms_per_min": max(0.0, (cpu_seconds(self.server) - self.scpu) / dt
+            "server_wakeups_per_s": (switches(self.server) - self.ssw) / dt,
+            "server_ms_per_min": max(0.0, self.sclock.seconds() / dt
                                      - server_idle_per_s) * 60e3,
             "rss_mb": rss_mb(self.pid),
         }
@@ -168,8 +201,10 @@ def player_round(args, player, agent, env, server, idle, rnd):
     out["total_ms_per_min"] = out["cpu_ms_per_min"] + out["server_ms_per_min"]
     out["writes_per_s"], out["write_frames"] = write_profile(trace.entries(), t0, t1)
     if args.monitor:
+        args.monitor.start()
         agent.key("c")
         out["pause_silence_ms"] = args.monitor.silent_after(time.monotonic())
+        args.monitor.close()
         agent.key("c")
         time.sleep(0.5)
     later = []
@@ -249,9 +284,9 @@ def bare_round(args, agent):
 
 
 def server_idle(server, seconds=3.0):
-    c = cpu_seconds(server)
+    clock = ServerClock(server)
     time.sleep(seconds)
-    return (cpu_seconds(server) - c) / seconds
+    return clock.seconds() / seconds
 
 
 FIGURES = [
@@ -265,6 +300,8 @@ FIGURES = [
     ("sound-server CPU playing, ms/min", "server_ms_per_min", "paplay", "paplay",
      "server_ms_per_min", "profile"),
     ("wake-ups while playing, /s", "wakeups_per_s", "paplay", "paplay", "wakeups_per_s", "<= 2x"),
+    ("sound-server wake-ups while playing, /s", "server_wakeups_per_s", "paplay", "paplay",
+     "server_wakeups_per_s", "profile"),
     ("start -> window mapped, ms", "map_ms", "reference window", "reference", "map_ms", "<= 1.15x"),
     ("start -> window mapped, ms", "map_ms", "bare window (floor)", "bare", "map_ms", "floor"),
     ("memory idle (RSS), MB", "rss_idle_mb", "reference window", "reference", "rss_idle_mb",
@@ -324,21 +361,32 @@ PEERS = [["audacious"], ["qmmp"], ["vlc", "--intf", "qt"], ["strawberry"]]
 
 
 class Monitor:
-    """The null sink's monitor, read in small pieces: when the sound went silent."""
+    """The null sink's monitor, read in small pieces: when the sound went silent. It runs only
+    around the pause it times: a recording stream of 5 ms pieces makes the sound server wake 200
+    times a second, which would be counted as the server's cost of the playing measured before."""
 
     def __init__(self, env):
+        self.env = env
+        self.p = None
+        self.pieces = []  # (arrival, loudest sample)
+
+    def start(self):
+        import threading
+        self.pieces = []
         self.p = subprocess.Popen(["parec", "-d", "benchnull.monitor", "--raw", "--format=s16le",
                                    "--rate=44100", "--channels=2", "--latency-msec=5"],
-                                  env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.pieces = []  # (arrival, loudest sample)
-        import threading
-        self.thread = threading.Thread(target=self.read, daemon=True)
+                                  env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.thread = threading.Thread(target=self.read, args=(self.p,), daemon=True)
         self.thread.start()
+        # Until the recording delivers sound, a silence would mean nothing.
+        deadline = time.monotonic() + 2.0
+        while time.monotonic() < deadline and not any(peak for _, peak in self.pieces):
+            time.sleep(0.02)
 
-    def read(self):
+    def read(self, p):
         import array
         while True:
-            data = os.read(self.p.stdout.fileno(), 4 * 221)
+            data = os.read(p.stdout.fileno(), 4 * 221)
             if not data:
                 return
             samples = array.array("h", data[: len(data) // 2 * 2])
@@ -354,8 +402,11 @@ class Monitor:
         return float("nan")
 
     def close(self):
-        self.p.terminate()
-        self.p.wait()
+        if self.p is not None:
+            self.p.terminate()
+            self.p.wait()
+            self.thread.join()
+            self.p = None
 
 
 def start_server(tmp):
