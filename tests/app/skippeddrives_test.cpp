@@ -3,41 +3,19 @@
 // player runs on without telling them again.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
+#include "support/onscreen.h"
 #include "support/privatex.h"
 #include "support/tempdir.h"
 
 namespace {
 
-QString ProgramPath() {
-  const QByteArray fromEnvironment = qgetenv("SORVOCDPLAYER_BINARY");
-  if (!fromEnvironment.isEmpty()) return QString::fromLocal8Bit(fromEnvironment);
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sorvocdplayer"));
-}
-
-// xdotool on the private display; its standard output.
-QString XdoTool(const QString& display, const QStringList& arguments) {
-  QProcess tool;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), display);
-  tool.setProcessEnvironment(environment);
-  tool.start(QStringLiteral("xdotool"), arguments);
-  if (!tool.waitForFinished(10000)) tool.kill();
-  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-// The shown windows whose title matches.
-QStringList ShownWindows(const QString& display, const QString& title) {
-  const QString found = XdoTool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), title});
-  return found.isEmpty() ? QStringList{} : found.split(u'\n');
-}
+using sorvo::test::ShownWindows;
+using sorvo::test::XdoTool;
 
 TEST(SkippedDrivesOnScreenTest, OneBoxAfterTheWindowShowsAndEscClosesIt) {
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
@@ -57,7 +35,7 @@ TEST(SkippedDrivesOnScreenTest, OneBoxAfterTheWindowShowsAndEscClosesIt) {
       QStringLiteral("E:=sim:60000;X=sim:1;F:=") + runtime.file(QStringLiteral("absent.cue")));
   QProcess program;
   program.setProcessEnvironment(environment);
-  program.start(ProgramPath(), {});
+  program.start(sorvo::test::ProgramPath(), {});
   ASSERT_TRUE(program.waitForStarted(10000));
 
   // The main window's title begins with its caption; the box carries the program's name alone.
