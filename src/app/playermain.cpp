@@ -102,8 +102,8 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   platform::SetProgramName(player::kApplicationTitle);
   ui::UseDeferredStandardIcons();
 
-  // A stop request from the session ends the program as closing the window does: the device is
-  // stopped, the now-playing file finished and the settings written. An open message box (also
+  // A stop request from the session ends the program at once, also one that plays on without its
+  // window: the now-playing file is finished and the settings written. An open message box (also
   // one shown while the window is still being built) is closed first, and nothing waits for a
   // user any more; the window closes once the command that showed the box has ended.
   QPointer<player::TMainF> window;
@@ -112,12 +112,12 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
     quitRequested = true;
     platform::SuppressMessageBoxes(true);
     platform::CloseMessageBoxes();
-    if (window) QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    if (window) QMetaObject::invokeMethod(window, &player::TMainF::Quit, Qt::QueuedConnection);
   });
   player::TMainF mainF(arguments);
   window = &mainF;
   if (quitRequested) {
-    mainF.close();
+    mainF.Quit();
     return 0;
   }
   player::TellSkippedDrivesOnceShown(mainF);

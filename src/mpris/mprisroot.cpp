@@ -19,7 +19,8 @@ void MprisRoot::Raise() {
 }
 
 void MprisRoot::Quit() {
-  player_.N8->trigger();
+  // Ends the program also when "Выход" would leave the run playing on without a window.
+  player_.Quit();
 }
 
 }  // namespace sorvo::mpris

@@ -1,6 +1,7 @@
 #include "player/mainf.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QThread>
 
 #include "platform/application.h"
@@ -41,8 +42,17 @@ TMainF::TMainF(const QStringList& arguments, QWidget* parent)
     RunCommand([&] { WndProc(msg, w, l); });
   };
   messageWindow_->OnBringToFront = [this](const handover::FrontFrame& launch) {
+    if (playsWithoutWindow_) show();
     platform::ComeForwardForLaunch(*this, launch);
   };
+
+  // Looked at once the command that changed the state has ended: a step through the order
+  // passes no state on its way, yet the run's end or a stop leaves it for good.
+  connect(Status, &PlayerStatus::StateChanged, this, [this](PlayState state) {
+    if (playsWithoutWindow_ && !IsPlaying(state)) {
+      QTimer::singleShot(0, this, [this] { EndIfNoLongerPlaying(); });
+    }
+  });
 
   BindHandlers();
   FormCreate();
@@ -61,7 +71,19 @@ TMainF::~TMainF() {
   Advance.reset();
 }
 
+void TMainF::Quit() {
+  quitting_ = true;
+  close();
+}
+
 void TMainF::closeEvent(QCloseEvent* event) {
+  if (!closed_ && !quitting_ && !playsWithoutWindow_ && !StopOnExit && IsPlaying(Status->State())) {
+    // "Stop at exit" off: the drive plays to the end of the run although the window goes. The
+    // sound is the program's own, so the program stays, without a window, until the run ends.
+    event->ignore();
+    PlayOnWithoutWindow();
+    return;
+  }
   if (!closed_) {
     closed_ = true;
     // On the way out the application closes its remaining windows, the play list among them,
@@ -70,6 +92,32 @@ void TMainF::closeEvent(QCloseEvent* event) {
     RunCommand([this] { FormClose(); });
   }
   event->accept();
+  // A hidden window's closing is no last window closed: the program ends here.
+  if (playsWithoutWindow_) {
+    playsWithoutWindow_ = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+  }
+}
+
+void TMainF::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!playsWithoutWindow_) return;
+  // Back on screen (a later start, the media controls' Raise): the program is a window again.
+  playsWithoutWindow_ = false;
+  if (PlayListExists()) PlayListF->show();
+}
+
+void TMainF::PlayOnWithoutWindow() {
+  playsWithoutWindow_ = true;
+  // Hidden, not closed: the play list window stays open for the window's return and for the
+  // settings written at the end.
+  if (PlayListExists()) PlayListF->hide();
+  hide();
+}
+
+void TMainF::EndIfNoLongerPlaying() {
+  if (playsWithoutWindow_ && !IsPlaying(Status->State())) close();
 }
 
 void TMainF::SetStatusText(int panel, const QString& text) {

@@ -139,6 +139,14 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   std::function<unsigned()> RandomSeed;
   std::function<void(int milliseconds)> Sleep;
 
+  // Ends the program now, whatever plays: a stop request of the session, the media controls'
+  // Quit. Closing the window may leave the run playing on (see PlaysWithoutWindow); this never.
+  void Quit();
+  // True while the window is closed yet the run plays on, as StopOnExit off asks: the program
+  // then ends by itself once the run no longer plays (it ends, or is stopped or paused from the
+  // media controls), and a later start shows the window again.
+  bool PlaysWithoutWindow() const { return playsWithoutWindow_; }
+
   // The window that other programs find by class name and caption.
   platform::MessageWindow* MessageWindow() const { return messageWindow_; }
 
@@ -306,6 +314,7 @@ class TMainF : public QMainWindow, public ui::MainFControls {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BindHandlers();
@@ -323,6 +332,12 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   platform::MessageWindow* messageWindow_ = nullptr;
   bool closed_ = false;
   bool playListOpenAtClose_ = false;
+  bool quitting_ = false;
+  bool playsWithoutWindow_ = false;
+  // Hides the window (and the play list window) and lets the run play on.
+  void PlayOnWithoutWindow();
+  // A windowless run that no longer plays ends the program, as a close with StopOnExit on would.
+  void EndIfNoLongerPlaying();
   friend class MainFAdvancePlayer;
   std::unique_ptr<TrackAdvance::Player> advancePlayer_;
   // Makes a position current, stands at its start and plays from there.
