@@ -25,13 +25,8 @@ TEST(SkippedDrivesOnScreenTest, OneBoxAfterTheWindowShowsAndEscClosesIt) {
   if (x.Connection() == nullptr) GTEST_SKIP() << "Xvfb is not installed";
   const sorvo::test::TempDir runtime;
   const sorvo::test::TempDir config;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  environment.insert(QStringLiteral("DISPLAY"), x.Display());
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-  environment.insert(
-      QStringLiteral("SORVOCDPLAYER_DRIVES"),
+  const QProcessEnvironment environment = sorvo::test::OnScreenEnvironment(
+      x.Display(), runtime.path(), config.path(),
       QStringLiteral("E:=sim:60000;X=sim:1;F:=") + runtime.file(QStringLiteral("absent.cue")));
   QProcess program;
   program.setProcessEnvironment(environment);

@@ -27,6 +27,19 @@ inline QString XdoTool(const QString& display, const QStringList& arguments) {
   return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+// What the program needs to start on the display with a private runtime and settings folder and
+// the given drive list.
+inline QProcessEnvironment OnScreenEnvironment(const QString& display, const QString& runtime,
+                                               const QString& config, const QString& drives) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("DISPLAY"), display);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+  environment.insert(QStringLiteral("SORVOCDPLAYER_DRIVES"), drives);
+  return environment;
+}
+
 // The shown windows whose title matches.
 inline QStringList ShownWindows(const QString& display, const QString& title) {
   const QString found = XdoTool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
