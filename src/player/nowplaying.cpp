@@ -34,10 +34,13 @@ void TMainF::WriteNowPlaying(bool atExit) {
   if (!UseNp || !CD) return;
   Advance->NowPlayingWritten();
 
-  const QString& format = Timer1->isActive() ? NpWhilePlaying
-                          : atExit           ? NpOnExit
-                          : Paused           ? NpWhenPaused
-                                             : NpWhenStopped;
+  // At exit the sound ends with the program, whatever played a moment before (the option to
+  // play on keeps the program alive until the run ends instead): a reader of the file must not
+  // be told that a track still plays.
+  const QString& format = atExit               ? NpOnExit
+                          : Timer1->isActive() ? NpWhilePlaying
+                          : Paused             ? NpWhenPaused
+                                               : NpWhenStopped;
   // Without a current track (every entry of the order removed) the title keeps the disc's
   // fields alone and no length is written.
   const bool hasTrack = KeepCurrentOnLiveEntry();

@@ -116,12 +116,13 @@ TEST_F(NowPlayingTest, TheLengthEndsEveryLine) {
   EXPECT_EQ(" np: тишина (1:02)", Bytes());
 }
 
-TEST_F(NowPlayingTest, AtCloseWhilePlayingThePlayingLineStays) {
+TEST_F(NowPlayingTest, AtCloseWhilePlayingTheExitLineReplacesThePlayingOne) {
   StartWithFile();
   player->PlayExecute();
-  player->close();
   EXPECT_EQ(" np: Song", Bytes());
+  player->close();
   EXPECT_FALSE(drive->Playing());
+  EXPECT_EQ(" np: тишина", Bytes()) << "nothing plays once the program has ended";
 }
 
 TEST_F(NowPlayingTest, NothingIsWrittenWhenSwitchedOffOrWithoutADisc) {
