@@ -62,6 +62,8 @@ QString SkippedDrivesMessage(const std::vector<drives::SkippedDriveEntry>& skipp
 }
 
 void TellSkippedDrivesOnceShown(QWidget& window) {
+  // The table was read while the window was built: a start with nothing skipped watches nothing.
+  if (drives::DriveTable::Instance().SkippedEntries().empty()) return;
   new FirstExposure(window);
 }
 
