@@ -5,13 +5,10 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 #include <functional>
 
 #include "support/onscreen.h"
-#include "support/privatex.h"
-#include "support/tempdir.h"
 
 namespace {
 
@@ -42,20 +39,10 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
   return true;
 }
 
-TEST(MenuAfterDialogTest, TheFirstClickOnAMenuAfterEscClosedTheDiscDescriptionOpensIt) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-    GTEST_SKIP() << "xdotool is not installed";
-  }
-  const sorvo::test::PrivateX x;
-  if (x.Connection() == nullptr) GTEST_SKIP() << "Xvfb is not installed";
-  const sorvo::test::TempDir runtime;
-  const sorvo::test::TempDir config;
-  const QProcessEnvironment environment = sorvo::test::OnScreenEnvironment(
-      x.Display(), runtime.path(), config.path(), QStringLiteral("E:=sim:60000"));
-  QProcess program;
-  program.setProcessEnvironment(environment);
-  program.start(sorvo::test::ProgramPath(), {});
-  ASSERT_TRUE(program.waitForStarted(10000));
+using MenuAfterDialogTest = sorvo::test::OnScreenTest;
+
+TEST_F(MenuAfterDialogTest, TheFirstClickOnAMenuAfterEscClosedTheDiscDescriptionOpensIt) {
+  ASSERT_TRUE(StartProgram(QStringLiteral("E:=sim:60000")));
 
   const QString display = x.Display();
   QStringList mains;
@@ -94,8 +81,6 @@ TEST(MenuAfterDialogTest, TheFirstClickOnAMenuAfterEscClosedTheDiscDescriptionOp
     ASSERT_TRUE(WaitFor([&] { return ShownProgramWindows(display) == before; }));
   }
   EXPECT_EQ(QProcess::Running, program.state());
-  program.terminate();
-  if (!program.waitForFinished(10000)) program.kill();
 }
 
 }  // namespace

@@ -4,34 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include "support/onscreen.h"
-#include "support/privatex.h"
-#include "support/tempdir.h"
 
 namespace {
 
 using sorvo::test::ShownWindows;
 using sorvo::test::XdoTool;
 
-TEST(SkippedDrivesOnScreenTest, OneBoxAfterTheWindowShowsAndEscClosesIt) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-    GTEST_SKIP() << "xdotool is not installed";
-  }
-  const sorvo::test::PrivateX x;
-  if (x.Connection() == nullptr) GTEST_SKIP() << "Xvfb is not installed";
-  const sorvo::test::TempDir runtime;
-  const sorvo::test::TempDir config;
-  const QProcessEnvironment environment = sorvo::test::OnScreenEnvironment(
-      x.Display(), runtime.path(), config.path(),
-      QStringLiteral("E:=sim:60000;X=sim:1;F:=") + runtime.file(QStringLiteral("absent.cue")));
-  QProcess program;
-  program.setProcessEnvironment(environment);
-  program.start(sorvo::test::ProgramPath(), {});
-  ASSERT_TRUE(program.waitForStarted(10000));
+using SkippedDrivesOnScreenTest = sorvo::test::OnScreenTest;
+
+TEST_F(SkippedDrivesOnScreenTest, OneBoxAfterTheWindowShowsAndEscClosesIt) {
+  ASSERT_TRUE(StartProgram(QStringLiteral("E:=sim:60000;X=sim:1;F:=") +
+                           runtime.file(QStringLiteral("absent.cue"))));
 
   // The main window's title begins with its caption; the box carries the program's name alone.
   const QString mainTitle = QStringLiteral("^Проигрыватель компакт-дисков");
@@ -58,8 +44,6 @@ TEST(SkippedDrivesOnScreenTest, OneBoxAfterTheWindowShowsAndEscClosesIt) {
   EXPECT_EQ(QProcess::Running, program.state());
   EXPECT_TRUE(ShownWindows(x.Display(), boxTitle).isEmpty());
   EXPECT_EQ(1, ShownWindows(x.Display(), mainTitle).size());
-  program.terminate();
-  if (!program.waitForFinished(10000)) program.kill();
 }
 
 }  // namespace

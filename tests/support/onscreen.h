@@ -1,11 +1,17 @@
 #pragma once
 // The real program on a private X server, driven as a user drives it: its path, xdotool on the
-// server's display, and the windows shown there.
+// server's display, the windows shown there, and a fixture that starts the program there.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+
+#include "support/privatex.h"
+#include "support/tempdir.h"
 
 namespace sorvo::test {
 
@@ -46,5 +52,36 @@ inline QStringList ShownWindows(const QString& display, const QString& title) {
                                           QStringLiteral("--name"), title});
   return found.isEmpty() ? QStringList{} : found.split(u'\n');
 }
+
+// A test of the real program on its own X server, with its own runtime and settings folders;
+// skipped where xdotool or Xvfb is not installed. The program ends with the test.
+class OnScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+      GTEST_SKIP() << "xdotool is not installed";
+    }
+    if (x.Connection() == nullptr) GTEST_SKIP() << "Xvfb is not installed";
+  }
+
+  void TearDown() override {
+    if (program.state() == QProcess::NotRunning) return;
+    program.terminate();
+    if (!program.waitForFinished(10000)) program.kill();
+  }
+
+  // Starts the program on the display with this drive list; false when it did not start.
+  bool StartProgram(const QString& drives) {
+    program.setProcessEnvironment(
+        OnScreenEnvironment(x.Display(), runtime.path(), config.path(), drives));
+    program.start(ProgramPath(), {});
+    return program.waitForStarted(10000);
+  }
+
+  const PrivateX x;
+  const TempDir runtime;
+  const TempDir config;
+  QProcess program;
+};
 
 }  // namespace sorvo::test
