@@ -18,9 +18,12 @@ struct Controls {
   std::function<void()> listener;
 };
 
+// Never destroyed: outputs close as their owners go, and the drives that own them are static
+// objects of their own, destroyed at exit in an order nothing here decides. A static Controls
+// made at the first output's opening would be gone before such an output leaves it.
 Controls& Shared() {
-  static Controls controls;
-  return controls;
+  static Controls* const controls = new Controls;
+  return *controls;
 }
 
 // An opened output that takes part while it lives; everything else goes straight through.

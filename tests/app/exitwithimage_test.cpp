@@ -1,0 +1,75 @@
+// The real program with a disc image in a drive ends cleanly: the image drive's sound output is
+// open on a private sound server while the program runs, and closing the program tears it down
+// without touching what is already gone (a sanitized build aborts on any such access).
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include "support/image_testdisc.h"
+#include "support/onscreen.h"
+#include "support/privatepulse.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using sorvo::test::PrivatePulse;
+using sorvo::test::TempDir;
+
+// Whether the server holds a stream of the program, and one that plays when asked.
+bool HasStream(const PrivatePulse& pulse, bool playing) {
+  const QString list = pulse.Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
+  if (!list.contains(QStringLiteral("Sorvo CD-Player"))) return false;
+  return !playing || list.contains(QStringLiteral("Corked: no"));
+}
+
+TEST(ProgramExitTest, ClosesCleanlyWithAnImageWhoseOutputIsOpen) {
+  const PrivatePulse pulse;
+  ASSERT_TRUE(pulse.Error().isEmpty()) << pulse.Error().toStdString();
+  const TempDir work;
+  const TempDir runtime;
+  const TempDir config;
+  sorvo::test::TestImage disc;
+  disc.tracks = {{}, {.sectors = 75, .hz = 880}};
+  const std::string image = sorvo::test::WriteTestImage(work.path().toStdString(), disc);
+
+  for (const bool whilePlaying : {false, true}) {
+    SCOPED_TRACE(whilePlaying ? "playing" : "stopped");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Server());
+    environment.insert(QStringLiteral("SORVOCDPLAYER_OUTPUT"), QStringLiteral("pulse"));
+    environment.insert(QStringLiteral("SORVOCDPLAYER_DRIVES"),
+                       QStringLiteral("E:=") + QString::fromStdString(image));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(work.path());
+    program.start(sorvo::test::ProgramPath(),
+                  whilePlaying
+                      ? QStringList{QStringLiteral("/PLAY"), QStringLiteral("E:\\Track01.cda")}
+                      : QStringList{});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    // The drive opens its output once it sees the disc; the program then holds a stream, which
+    // plays after /PLAY.
+    const QDeadlineTimer deadline(30000);
+    while (!HasStream(pulse, whilePlaying)) {
+      ASSERT_FALSE(deadline.hasExpired()) << "no stream on the server";
+      ASSERT_EQ(QProcess::Running, program.state()) << program.readAllStandardError().toStdString();
+      QThread::msleep(50);
+    }
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(QProcess::NormalExit, program.exitStatus()) << errors;
+    EXPECT_EQ(0, program.exitCode()) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("runtime error")) << errors;
+  }
+}
+
+}  // namespace
