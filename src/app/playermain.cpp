@@ -28,6 +28,7 @@
 #include "player/desktopstart.h"
 #include "player/mainf.h"
 #include "player/skippeddrives.h"
+#include "player/streamname.h"
 #include "ui/deferredicons.h"
 #include "ui/pictures.h"
 
@@ -116,6 +117,7 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   });
   player::TMainF mainF(arguments);
   window = &mainF;
+  player::NameStreamAfterTrack(*mainF.Status);
   if (quitRequested) {
     mainF.Quit();
     return 0;

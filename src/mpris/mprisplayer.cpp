@@ -13,7 +13,7 @@ MprisPlayer::MprisPlayer(QObject* object, player::TMainF& player)
     : QDBusAbstractAdaptor(object), player_(player) {}
 
 QString MprisPlayer::PlaybackStatus() const {
-  return ReadPlayerFacts(player_).playbackStatus;
+  return FactsOf(*player_.Status).playbackStatus;
 }
 
 double MprisPlayer::Volume() const {
@@ -26,45 +26,45 @@ void MprisPlayer::SetVolume(double volume) {
 }
 
 QString MprisPlayer::LoopStatus() const {
-  return mpris::LoopStatus(ReadPlayerFacts(player_));
+  return mpris::LoopStatus(FactsOf(*player_.Status));
 }
 
 void MprisPlayer::SetLoopStatus(const QString& status) {
   const bool on = status == QStringLiteral("Playlist");
   if (!on && status != QStringLiteral("None") && status != QStringLiteral("Track")) return;
-  if (on != player_.RepeatOn) player_.RepeatAction->trigger();
+  if (on != player_.Status->Repeat()) player_.RepeatAction->trigger();
 }
 
 bool MprisPlayer::Shuffle() const {
-  return player_.ShuffleOn;
+  return player_.Status->Shuffle();
 }
 
 void MprisPlayer::SetShuffle(bool on) {
-  if (on != player_.ShuffleOn) player_.Shuffle->trigger();
+  if (on != player_.Status->Shuffle()) player_.Shuffle->trigger();
 }
 
 QVariantMap MprisPlayer::Metadata() const {
-  return mpris::Metadata(ReadPlayerFacts(player_));
+  return mpris::Metadata(FactsOf(*player_.Status));
 }
 
 qlonglong MprisPlayer::Position() const {
-  return PositionUs(player_);
+  return PositionUs(*player_.Status);
 }
 
 bool MprisPlayer::CanGoNext() const {
-  return ReadPlayerFacts(player_).canGoNext;
+  return FactsOf(*player_.Status).canGoNext;
 }
 bool MprisPlayer::CanGoPrevious() const {
-  return ReadPlayerFacts(player_).canGoPrevious;
+  return FactsOf(*player_.Status).canGoPrevious;
 }
 bool MprisPlayer::CanPlay() const {
-  return ReadPlayerFacts(player_).canPlay;
+  return FactsOf(*player_.Status).canPlay;
 }
 bool MprisPlayer::CanPause() const {
-  return ReadPlayerFacts(player_).canPause;
+  return FactsOf(*player_.Status).canPause;
 }
 bool MprisPlayer::CanSeek() const {
-  return ReadPlayerFacts(player_).canSeek;
+  return FactsOf(*player_.Status).canSeek;
 }
 
 void MprisPlayer::Next() {
@@ -101,7 +101,7 @@ void MprisPlayer::Seek(qlonglong offset) {
   // The offset is any 64-bit number the caller sends: it is compared with what is left of the
   // track instead of added to the position, which could run past the largest number.
   const qlonglong position = Position();
-  if (offset >= TrackLengthUs(ReadPlayerFacts(player_)) - position) {
+  if (offset >= TrackLengthUs(FactsOf(*player_.Status)) - position) {
     // Past the end of the track: the next one, as the desktop expects.
     Next();
     return;
@@ -111,7 +111,7 @@ void MprisPlayer::Seek(qlonglong offset) {
 
 void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
   // A request for a track that is no longer current, or outside the track, is ignored.
-  const PlayerFacts facts = ReadPlayerFacts(player_);
+  const PlayerFacts facts = FactsOf(*player_.Status);
   if (!facts.canSeek || trackId.path() != TrackId(facts) || position < 0 ||
       position > TrackLengthUs(facts)) {
     return;

@@ -1,6 +1,5 @@
 #include "mpris/mprisservice.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -38,25 +37,14 @@ MprisService::MprisService(player::TMainF& player, QDBusConnection bus)
     }
   }
   serviceName_ = name;
-  facts_ = ReadPlayerFacts(player_);
-  // The player tells of its state, its current track and its disc; the commands' availability
-  // and the repeat and shuffle switches are the changes of their actions. Nothing is polled.
+  facts_ = FactsOf(*player_.Status);
+  // The status tells every change of what the properties say, whoever caused it. Nothing is
+  // polled.
   const player::PlayerStatus* status = player_.Status;
-  connect(status, &player::PlayerStatus::StateChanged, this, &MprisService::AnnounceChanges);
-  connect(status, &player::PlayerStatus::CurrentTrackChanged, this, &MprisService::AnnounceChanges);
-  connect(status, &player::PlayerStatus::DiscChanged, this, &MprisService::AnnounceChanges);
+  connect(status, &player::PlayerStatus::Changed, this, &MprisService::AnnounceChanges);
   // Every jump of the position, whoever made it, so that the desktop's position bar follows.
   connect(status, &player::PlayerStatus::PositionJumped, this,
-          [this] { emit playerInterface_->Seeked(PositionUs(player_)); });
-  for (QAction* action : {player_.Play, player_.Pause, player_.Next, player_.Previous,
-                          player_.Fwd5Sec, player_.RepeatAction, player_.Shuffle}) {
-    connect(action, &QAction::changed, this, &MprisService::AnnounceChanges);
-  }
-  // A switch's mark flips before its handler flips the player's field: the change is told once
-  // the handler has run.
-  for (QAction* action : {player_.RepeatAction, player_.Shuffle}) {
-    connect(action, &QAction::triggered, this, &MprisService::AnnounceChanges);
-  }
+          [this] { emit playerInterface_->Seeked(PositionUs(*player_.Status)); });
   // Told on the sound output's thread; announced on this one.
   audio::SetStreamVolumeListener([this] {
     QMetaObject::invokeMethod(this, &MprisService::AnnounceVolume, Qt::QueuedConnection);
@@ -83,7 +71,7 @@ void MprisService::AnnounceVolume() {
 void MprisService::AnnounceChanges() {
   if (!Registered()) return;
   // Most looks find nothing changed, which the plain facts tell before any property is built.
-  PlayerFacts facts = ReadPlayerFacts(player_);
+  PlayerFacts facts = FactsOf(*player_.Status);
   if (facts == facts_) return;
   const QVariantMap before = WatchedProperties(facts_);
   const QVariantMap now = WatchedProperties(facts);

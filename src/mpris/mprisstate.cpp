@@ -2,14 +2,13 @@
 
 #include <QDBusObjectPath>
 
-#include "device/cdaudio.h"
-#include "player/mainf.h"
+#include "player/playerstatus.h"
 
 namespace sorvo::mpris {
 
-PlayerFacts ReadPlayerFacts(player::TMainF& player) {
+PlayerFacts FactsOf(const player::PlayerStatus& status) {
   PlayerFacts facts;
-  const player::PlayState state = player.Status->State();
+  const player::PlayState state = status.State();
   if (player::IsPlaying(state)) {
     facts.playbackStatus = QStringLiteral("Playing");
   } else if (state == player::PlayState::Paused) {
@@ -17,22 +16,22 @@ PlayerFacts ReadPlayerFacts(player::TMainF& player) {
   } else {
     facts.playbackStatus = QStringLiteral("Stopped");
   }
-  facts.repeat = player.RepeatOn;
-  facts.shuffle = player.ShuffleOn;
-  facts.canGoNext = player.Next->isEnabled();
-  facts.canGoPrevious = player.Previous->isEnabled();
-  facts.canPlay = player.Play->isEnabled();
-  facts.canPause = player.Pause->isEnabled();
-  facts.canSeek = player.Fwd5Sec->isEnabled() && player.Slider->isEnabled();
-  if (!player.CD) return facts;
-  facts.discIdent = player.CD->Ident;
-  facts.artist = player.CD->Artist();
-  facts.album = player.CD->Album();
-  if (!player.HasCurrentTrack()) return facts;
-  disc::TCDTrack& track = player.CD->Tracks.Items(player.CurrentTrackIndex());
-  facts.trackNumber = track.TrackNumber();
-  facts.title = track.Title();
-  facts.lengthMs = track.Length();
+  facts.repeat = status.Repeat();
+  facts.shuffle = status.Shuffle();
+  const player::Abilities& can = status.Can();
+  facts.canGoNext = can.canGoNext;
+  facts.canGoPrevious = can.canGoPrevious;
+  facts.canPlay = can.canPlay;
+  facts.canPause = can.canPause;
+  facts.canSeek = can.canSeek;
+  const player::TrackFacts& track = status.Track();
+  facts.discIdent = track.discIdent;
+  facts.artist = track.artist;
+  facts.album = track.album;
+  if (track.trackNumber == 0) return facts;
+  facts.trackNumber = track.trackNumber;
+  facts.title = track.title;
+  facts.lengthMs = track.lengthMs;
   return facts;
 }
 
@@ -81,14 +80,8 @@ QVariantMap WatchedProperties(const PlayerFacts& facts) {
           {QStringLiteral("CanSeek"), facts.canSeek}};
 }
 
-std::int64_t PositionUs(player::TMainF& player) {
-  if (!player.CD || !player.HasCurrentTrack() || player.DeviceID == -1) return 0;
-  std::uint32_t position = 0;
-  if (device::QueryStatus(player.DeviceID, drives::MCI_STATUS_POSITION, position) != 0) {
-    return static_cast<std::int64_t>(player.Slider->Value()) * 1000000;
-  }
-  const std::uint32_t start = player.CD->Tracks.Items(player.CurrentTrackIndex()).StartPos();
-  return position > start ? static_cast<std::int64_t>(position - start) * 1000 : 0;
+std::int64_t PositionUs(const player::PlayerStatus& status) {
+  return status.PositionMs() * 1000;
 }
 
 }  // namespace sorvo::mpris

@@ -1,17 +1,17 @@
 #pragma once
 // What the desktop's media controls see of the player: the play state, the current track's
-// description and position, and which commands are available. Read from the player each time.
+// description and position, and which commands are available, as the player's status tells them.
 #include <QVariantMap>
 #include <cstdint>
 
 namespace sorvo::player {
-class TMainF;
+class PlayerStatus;
 }
 
 namespace sorvo::mpris {
 
 // Everything the media controls are told of the player besides its position, as plain values
-// read straight from it. Each property below is made from these, so they are read in one place;
+// taken from its status. Each property below is made from these, so they are read in one place;
 // and comparing them is cheap enough to do at every change the player announces, where building
 // the properties is not.
 struct PlayerFacts {
@@ -33,7 +33,7 @@ struct PlayerFacts {
 
   bool operator==(const PlayerFacts&) const = default;
 };
-PlayerFacts ReadPlayerFacts(player::TMainF& player);
+PlayerFacts FactsOf(const player::PlayerStatus& status);
 
 // "Playlist" while continuous play is on, else "None".
 QString LoopStatus(const PlayerFacts& facts);
@@ -50,7 +50,7 @@ std::int64_t TrackLengthUs(const PlayerFacts& facts);
 // time, and jumps are told by the Seeked signal.
 QVariantMap WatchedProperties(const PlayerFacts& facts);
 
-// Microseconds into the current track as the drive reports it (0 without a disc).
-std::int64_t PositionUs(player::TMainF& player);
+// Microseconds into the current track (0 without a disc).
+std::int64_t PositionUs(const player::PlayerStatus& status);
 
 }  // namespace sorvo::mpris

@@ -39,13 +39,18 @@ void TMainF::DiscPropMIClick() {
     if (!closed_) platform::ShowMessage(kDiscChangedUnderDialog);
     return;
   }
-  if (result != QDialog::Accepted) return;  // kept hidden, the edits stay in the model
+  if (result != QDialog::Accepted) {
+    // Kept hidden, the edits stay in the model; the window shows them only once saved, but the
+    // status tells what the model now holds.
+    PublishStatus();
+    return;
+  }
 
   delete DiscInfoF;
   DiscInfoF = nullptr;
   PendingDescriptions.clear();  // the user has described the disc
-  Status->AnnounceDisc();       // the description changed
-  ShowTitle();
+  PublishStatus();              // the description changed
+  Status->AnnounceDisc();
   RefreshPlayList();
 }
 

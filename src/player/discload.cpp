@@ -70,6 +70,7 @@ void TMainF::LoadDisc() {
   ShowPlayState(PlayState::Ready);
   Label1->setEnabled(true);
   Slider->setEnabled(true);
+  PublishStatus();
   Status->AnnounceDisc();
   ShowCurrentTrack();
   if (PlayListExists()) RefreshPlayList();
@@ -117,8 +118,8 @@ void TMainF::SetNoDisc() {
   Label1->setVisible(true);
   if (PlayListExists()) RefreshPlayList();
   NoDisc = true;
+  PublishStatus();
   Status->AnnounceDisc();
-  ShowTitle();
 }
 
 }  // namespace sorvo::player

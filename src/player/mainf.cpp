@@ -54,6 +54,10 @@ TMainF::TMainF(const QStringList& arguments, QWidget* parent)
     }
   });
 
+  // The title line follows the disc and its description; the display of the current track
+  // draws it with the rest of the track's panels.
+  connect(Status, &PlayerStatus::DiscChanged, this, [this] { ShowTitle(); });
+
   BindHandlers();
   FormCreate();
 }
@@ -133,8 +137,35 @@ void TMainF::ShowPlayState(PlayState state) {
   SetStatusText(kStatePanel, StateWord(state));
 }
 
-void TMainF::AnnounceCurrentTrack() {
-  Status->SetCurrentTrack(!NoDisc && HasCurrentTrack() ? CurrentTrackIndex() + 1 : 0);
+void TMainF::PublishStatus() {
+  TrackFacts track;
+  Abilities can;
+  const bool hasDisc = !NoDisc && CD != nullptr && DeviceID != -1;
+  if (hasDisc) {
+    track.discIdent = CD->Ident;
+    track.artist = CD->Artist();
+    track.album = CD->Album();
+    can.canPlay = true;
+    can.canPause = true;
+  }
+  if (hasDisc && HasCurrentTrack()) {
+    disc::TCDTrack& current = CD->Tracks.Items(CurrentTrackIndex());
+    track.position = CurrentIndex;
+    track.trackNumber = CurrentTrackIndex() + 1;
+    track.title = current.Title();
+    track.startMs = current.StartPos();
+    track.lengthMs = current.Length();
+    // Next and Previous act as their keys do: at either end of the order only continuous play
+    // goes on, into the other end.
+    can.canGoNext = CurrentIndex < LastLivePosition() || RepeatOn;
+    can.canGoPrevious = CurrentIndex > 1 || RepeatOn;
+    can.canSeek = true;
+  }
+  Status->SetDevice(DeviceID);
+  Status->SetShownSeconds(Slider->Value());
+  Status->SetModes(RepeatOn, ShuffleOn);
+  Status->SetAbilities(can);
+  Status->SetTrack(track);
 }
 
 void TMainF::BindHandlers() {

@@ -311,6 +311,9 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   PlayerStatus* Status = nullptr;
   // Makes `state` the player's state and shows its word in the state panel.
   void ShowPlayState(PlayState state);
+  // Tells the status what the player now is: the current track and its description, the
+  // commands that can act and the switches. Runs wherever one of them changes.
+  void PublishStatus();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -348,8 +351,6 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // After a request failed: the poll and the state panel follow what the device really does,
   // "воспр." with the poll running while it plays, and never "воспр." while it does not.
   void ShowDeviceState();
-  // Tells the status which track is current now (0: none).
-  void AnnounceCurrentTrack();
   std::unique_ptr<lookup::DiscLookup> newDiscLookup_;
   bool cdCheckEnabled_ = true;           // see SetCdCheck
   std::int64_t cdCheckInterval_ = 1000;  // ms

@@ -26,6 +26,7 @@ class MainFAdvancePlayer final : public TrackAdvance::Player {
   bool PositionHeld() const override { return f_.Slider->Tracking(); }
   void ShowSeconds(int seconds) override {
     f_.Slider->SetValue(seconds);
+    f_.Status->SetShownSeconds(seconds);
     f_.ShowTime();
   }
   void Next() override { f_.NextExecute(); }

@@ -88,8 +88,8 @@ void TMainF::TakeFoundDescription(const lookup::FoundDescription& found) {
     // The description stays for this run; the dialog's OK saves it again.
     Note(diag::Severity::Error, QString::fromStdString(error.what()));
   }
+  PublishStatus();
   Status->AnnounceDisc();
-  ShowTitle();
   RefreshPlayList();
 }
 

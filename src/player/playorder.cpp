@@ -22,9 +22,13 @@ void TMainF::ShuffleExecute() {
     Random.seed(RandomSeed ? RandomSeed() : ClockSeed());
     // Without a disc the order waits for the next disc load, which builds it.
     BuildShuffleOrder();
-    if (!CD) return;
+    if (!CD) {
+      PublishStatus();
+      return;
+    }
     CurrentIndex = 1;
     GoToPosition(1);
+    PublishStatus();
     return;
   }
   // Switched off: the same track stays current, now at its place in the disc's order.
@@ -40,6 +44,7 @@ void TMainF::ShuffleExecute() {
     CurrentIndex = position;
   }
   ShuffleOrder.clear();
+  PublishStatus();
   // The run goes on in the disc's order: its wrap may be another one now.
   Advance->UpdateQueuedWrap();
 }
@@ -75,6 +80,7 @@ void TMainF::BuildShuffleOrder() {
 void TMainF::RepeatActionExecute() {
   RepeatOn = !RepeatOn;
   RepeatAction->setChecked(RepeatOn);
+  PublishStatus();
   // A wrap already asked of the device must not happen once continuous play is off.
   Advance->UpdateQueuedWrap();
 }

@@ -18,6 +18,7 @@ void TMainF::ShowCurrentTrack() {
     StBar->repaint();
     Slider->SetValue(0);
     ShowTitle();
+    PublishStatus();
     RepaintPlayList();
     return;
   }
@@ -33,6 +34,7 @@ void TMainF::ShowCurrentTrack() {
   Slider->SetValue(0);
   Slider->SetMaxValue(static_cast<int>(track.Length() / 1000));
   ShowTitle();
+  PublishStatus();
   RepaintPlayList();
 }
 

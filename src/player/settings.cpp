@@ -135,6 +135,7 @@ void TMainF::ApplySettings() {
   }
   AutoScrollMI->setChecked(AutoscrollSongname);
   AutoScrollPMI->setChecked(AutoscrollSongname);
+  PublishStatus();
   ShowTitle();
   // Opens the play list window when asked to, but never closes it.
   if (ShowPlaylist && !PlayListExists()) ShowPlayListExecute();

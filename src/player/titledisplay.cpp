@@ -2,7 +2,6 @@
 // title too wide for its label, and the application title in the task bar.
 #include <QFontMetrics>
 
-#include "audio/streamcontrols.h"
 #include "disc/timetext.h"
 #include "platform/application.h"
 #include "player/mainf.h"
@@ -61,8 +60,6 @@ void TMainF::ShowTitle() {
   // The application title names the position in the active order; without a current track (every
   // entry of the order removed) it names the program alone.
   QString applicationTitle = kApplicationTitle;
-  // What the desktop's sound applets show for the player's stream.
-  QString streamTitle;
   if (NoDisc) {
     line = QStringLiteral("<отсутствует аудио компакт-диск>");
   } else {
@@ -90,10 +87,8 @@ void TMainF::ShowTitle() {
       }
       applicationTitle = QString::number(CurrentIndex) + QStringLiteral(". ") + title +
                          QStringLiteral(" - ") + kApplicationTitle;
-      streamTitle = CD->Tracks.Items(idx).Title();
     }
   }
-  audio::SetStreamMediaName(streamTitle.toStdString());
   TitleST->setToolTip(line);
   if (AutoscrollSongname &&
       QFontMetrics(TitleST->font()).horizontalAdvance(line) > TitleST->width()) {
@@ -104,8 +99,6 @@ void TMainF::ShowTitle() {
   }
   TitleST->setText(line);
   platform::SetApplicationTitle(applicationTitle);
-  // Every change of the current track passes through the title.
-  AnnounceCurrentTrack();
 }
 
 void TMainF::Timer3Timer() {

@@ -137,7 +137,7 @@ void TMainF::GoToPosition(std::uint8_t position) {
     ShowCurrentTrack();
   } else {
     // The display stays where it was, yet the position moved.
-    AnnounceCurrentTrack();
+    PublishStatus();
   }
   Status->AnnounceJump();
   if (wasPlaying) {

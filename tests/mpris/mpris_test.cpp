@@ -300,6 +300,65 @@ TEST_F(MprisTest, ThePlayersOwnChangesAreAnnouncedAsWell) {
   EXPECT_EQ(told, recorder.changes.size());
 }
 
+// Next and Previous are offered exactly where their keys act: at the ends of the order only
+// continuous play goes on, and turning it on or off is told at once.
+TEST_F(MprisTest, CanGoNextAndPreviousTellWhereTheStepsAct) {
+  StartPlayer(drives::VirtualDisc::Audio({60000, 70000, 80000}));
+  const auto can = [&] {
+    return std::pair{Get(QStringLiteral("CanGoPrevious")).toBool(),
+                     Get(QStringLiteral("CanGoNext")).toBool()};
+  };
+  const struct {
+    std::uint8_t position;
+    bool repeat;
+    std::pair<bool, bool> previousNext;
+  } cases[] = {
+      {1, false, {false, true}}, {2, false, {true, true}}, {3, false, {true, false}},
+      {3, true, {true, true}},   {1, true, {true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "position " << int{c.position} << " repeat " << c.repeat);
+    if (player->RepeatOn != c.repeat) player->RepeatAction->trigger();
+    player->GoToPosition(c.position);
+    EXPECT_EQ(c.previousNext, can());
+  }
+  EXPECT_TRUE(test::WaitUntil([&] { return Announced(QStringLiteral("CanGoNext"), false); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return Announced(QStringLiteral("CanGoPrevious"), true); }));
+
+  // What is offered is what happens: Next on the last track without continuous play stays.
+  player->RepeatAction->trigger();
+  ASSERT_FALSE(player->RepeatOn);
+  player->GoToPosition(3);
+  ASSERT_FALSE(Get(QStringLiteral("CanGoNext")).toBool());
+  Call(QStringLiteral("Next"));
+  EXPECT_EQ(3, CurrentTrack());
+}
+
+// A cancelled edit stays in the disc's model (and shows at the next opening): what the bus
+// returns follows it, and is announced, as a saved one is.
+TEST_F(MprisTest, ACancelledEditOfTheDescriptionIsAnnounced) {
+  StartPlayer(drives::VirtualDisc::Audio({60000, 70000}));
+  test::ModalAnswers modal;
+  modal.Answer<ui::TDiscInfoF>([](ui::TDiscInfoF& dialog) {
+    dialog.ArtistED->selectAll();
+    dialog.ArtistED->insert(QStringLiteral("Кино"));
+    dialog.BitBtn2->click();
+  });
+  player->DiscPropMI->trigger();
+  ASSERT_EQ(QStringLiteral("Кино"), player->CD->Artist());
+  EXPECT_EQ(QStringList{QStringLiteral("Кино")},
+            test::ToMap(Get(QStringLiteral("Metadata"))).value("xesam:artist").toStringList());
+  EXPECT_TRUE(test::WaitUntil([&] {
+    for (const QVariantMap& change : recorder.changes) {
+      if (test::ToMap(change.value(QStringLiteral("Metadata"))).value("xesam:artist") ==
+          QStringList{QStringLiteral("Кино")}) {
+        return true;
+      }
+    }
+    return false;
+  }));
+}
+
 // Every jump of the position made in the window is told, as the desktop's position bar needs;
 // steady play is not.
 TEST_F(MprisTest, JumpsMadeInTheWindowAreAnnouncedAndSteadyPlayIsNot) {

@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/registry.h"
 #include "player/mainf.h"
+#include "player/streamname.h"
 #include "support/scripteddrive.h"
 #include "support/tempdir.h"
 #include "support/testfiles.h"
@@ -74,6 +75,8 @@ class PlayerFixture : public ::testing::Test {
 
   player::TMainF& Start(const QStringList& arguments = {}) {
     player = std::make_unique<player::TMainF>(arguments);
+    // As the program is assembled: the sound stream's name follows the track.
+    player::NameStreamAfterTrack(*player->Status);
     return *player;
   }
   // Lets queued messages and events run.
