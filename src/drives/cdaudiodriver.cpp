@@ -1,6 +1,6 @@
 #include "drives/cdaudiodriver.h"
 
-#include <discid/discid.h>
+#include "drives/cddbid.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,16 +57,10 @@ std::uint32_t DiscToc::TrackAt(std::uint32_t positionMs) const {
 }
 
 std::string CdAudioDriver::FreedbId(const DiscToc& toc) {
-  if (toc.tracks.empty() || toc.tracks.size() > 99) return {};
-  std::unique_ptr<DiscId, decltype(&discid_free)> disc(discid_new(), &discid_free);
-  if (!disc) return {};
-  int offsets[100] = {};
-  offsets[0] = static_cast<int>(MsToFrames(toc.leadOutMs));
-  for (std::size_t i = 0; i < toc.tracks.size(); ++i) {
-    offsets[i + 1] = static_cast<int>(MsToFrames(toc.tracks[i].startMs));
-  }
-  if (discid_put(disc.get(), 1, static_cast<int>(toc.tracks.size()), offsets) == 0) return {};
-  std::string id = discid_get_freedb_id(disc.get());
+  std::vector<std::int32_t> starts;
+  for (const TocTrack& track : toc.tracks)
+    starts.push_back(static_cast<std::int32_t>(MsToFrames(track.startMs)));
+  std::string id = CddbDiscId(starts, static_cast<std::int32_t>(MsToFrames(toc.leadOutMs)));
   std::transform(id.begin(), id.end(), id.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return id;
@@ -201,6 +195,12 @@ MCIERROR CdAudioDriver::Status(DeviceContext& device, std::uint32_t flags, MCI_S
       return MCIERR_NO_ERROR;
     case MCI_SORVO_STATUS_PLAY_ERROR:
       return TakePlayError(p.dwReturn);
+    case MCI_SORVO_STATUS_FIRST_TRACK: {
+      DiscToc toc;
+      if (const MCIERROR error = ReadToc(toc); error != 0) return error;
+      p.dwReturn = static_cast<std::uint32_t>(toc.firstTrack);
+      return MCIERR_NO_ERROR;
+    }
     default:
       break;
   }

@@ -23,6 +23,7 @@ struct DiscToc {
   std::vector<TocTrack> tracks;    // track 1 first
   std::uint32_t leadOutMs = 0;     // where the last track ends
   std::optional<std::string> upc;  // the media catalogue number, when the disc has one
+  int firstTrack = 1;              // the disc's own number of its first track
 
   std::uint32_t LengthMs() const { return tracks.empty() ? 0 : leadOutMs - tracks.front().startMs; }
   std::uint32_t TrackLengthMs(std::size_t index) const;
@@ -45,7 +46,7 @@ class CdAudioDriver {
   virtual MCIERROR Send(DeviceContext& device, std::uint32_t command, std::uint32_t flags,
                         const MciParams& params);
 
-  // Freedb disc id of a table of contents, 8 upper-case hex digits.
+  // Freedb disc id of a table of contents, 8 upper-case hex digits, for any disc up to 99:59:74.
   static std::string FreedbId(const DiscToc& toc);
 
  protected:

@@ -3,10 +3,11 @@
 #include <cdio/disc.h>
 #include <cdio/memory.h>
 #include <cdio/track.h>
-#include <discid/discid.h>
 
 #include <algorithm>
 #include <cctype>
+
+#include "drives/cddbid.h"
 
 namespace sorvo::drives {
 
@@ -39,19 +40,14 @@ DiscToc DiscLayout::ToDiscToc() const {
   for (const Track& track : tracks) toc.tracks.push_back({SectorToMs(track.lba), track.audio});
   toc.leadOutMs = SectorToMs(leadOutLba);
   toc.upc = mcn;
+  toc.firstTrack = firstTrack;
   return toc;
 }
 
 std::string DiscLayout::FreedbId() const {
-  if (tracks.empty() || tracks.size() > 99) return {};
-  std::unique_ptr<DiscId, decltype(&discid_free)> disc(discid_new(), &discid_free);
-  if (!disc) return {};
-  // libdiscid wants the lead-out first and then every track's start, all absolute addresses.
-  int offsets[100] = {};
-  offsets[0] = leadOutLba;
-  for (std::size_t i = 0; i < tracks.size(); ++i) offsets[i + 1] = tracks[i].lba;
-  if (discid_put(disc.get(), 1, static_cast<int>(tracks.size()), offsets) == 0) return {};
-  std::string id = discid_get_freedb_id(disc.get());
+  std::vector<std::int32_t> starts;
+  for (const Track& track : tracks) starts.push_back(track.lba);
+  std::string id = CddbDiscId(starts, leadOutLba);
   std::transform(id.begin(), id.end(), id.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return id;
@@ -65,10 +61,12 @@ bool ReadDiscLayout(CdIo_t* cdio, DiscLayout& layout, std::string& error) {
   layout = {};
   const track_t first = cdio_get_first_track_num(cdio);
   const track_t count = cdio_get_num_tracks(cdio);
-  if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
+  if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0 || first == 0 ||
+      first + count - 1 > 99) {
     error = "нет диска, или его оглавление не читается";
     return false;
   }
+  layout.firstTrack = first;
   for (track_t n = first; n < first + count; ++n) {
     const lba_t lba = cdio_get_track_lba(cdio, n);
     if (lba == CDIO_INVALID_LBA) {

@@ -33,6 +33,7 @@ struct DiscLayout {
     bool audio = true;
   };
   std::vector<Track> tracks;  // in disc order, the disc's first track first
+  int firstTrack = 1;         // the disc's own number of its first track (a sheet may start at 4)
   std::int32_t leadOutLba = 0;
   std::optional<std::string> mcn;  // media catalogue number, when the disc has one
   DiscText text;                   // read once for each new medium
@@ -44,7 +45,7 @@ struct DiscLayout {
   std::int32_t TrackEnd(std::size_t index) const;
 
   DiscToc ToDiscToc() const;
-  // Freedb disc id from the exact sector addresses, 8 upper-case hex digits.
+  // Freedb disc id from the exact sector addresses of every track, 8 upper-case hex digits.
   std::string FreedbId() const;
 };
 

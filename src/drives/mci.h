@@ -71,6 +71,9 @@ inline constexpr std::uint32_t MCI_CDA_STATUS_TYPE_TRACK = 0x00004001;
 // read or the sound output that failed), 0 when none did. The device tells it once: asking, and
 // the next play, stop or seek, forget it. A play that fails this way leaves the device stopped.
 inline constexpr std::uint32_t MCI_SORVO_STATUS_PLAY_ERROR = 0x00008001;
+// Our own status item: the disc's own number of its first track (the device numbers the tracks
+// from 1 whatever the disc says; the online services want the disc's numbers).
+inline constexpr std::uint32_t MCI_SORVO_STATUS_FIRST_TRACK = 0x00008002;
 
 // Answers of MCI_CDA_STATUS_TYPE_TRACK.
 inline constexpr std::uint32_t MCI_CDA_TRACK_AUDIO = 1088;

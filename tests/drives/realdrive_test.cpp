@@ -178,6 +178,46 @@ TEST_F(RealDriveTest, IdentityIsTheFreedbIdAndUpcTheCatalogueNumber) {
   EXPECT_EQ(text, "0724384260927");
 }
 
+// A sheet may number its tracks from 4 (as libcdio's own test sheets do), and a disc may run to
+// 99:59:74: the device still numbers the tracks from 1, tells the disc's first number, and names
+// the long disc by its CDDB identity (libcddb's for these sectors), which libdiscid refuses.
+TEST_F(RealDriveTest, ASheetFromTrackFourAndADiscPastNinetyMinutesAreNamed) {
+  const std::string dir = dir_.path().toStdString();
+  const auto sheet = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name + ".cue", std::ios::binary) << text;
+    return dir + "/" + name + ".cue";
+  };
+  // Silence in a sparse file that takes no room.
+  const auto sectors = [&](const std::string& name, std::uintmax_t count) {
+    std::ofstream(dir + "/" + name, std::ios::binary).close();
+    std::filesystem::resize_file(dir + "/" + name, 2352 * count);
+  };
+  sectors("four.bin", 1500);
+  const std::string four = sheet("four",
+                                 "FILE \"four.bin\" BINARY\n"
+                                 "  TRACK 04 AUDIO\n    INDEX 01 00:00:00\n"
+                                 "  TRACK 05 AUDIO\n    INDEX 01 00:10:00\n");
+  std::string error;
+  Open(OpenImageDrive(four, error));
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(Status(MCI_STATUS_NUMBER_OF_TRACKS), 2u);
+  EXPECT_EQ(Status(MCI_SORVO_STATUS_FIRST_TRACK), 4u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 2), 2000u + 10000u);
+
+  sectors("long.bin", 427350);  // 95 minutes
+  const std::string longDisc = sheet("long",
+                                     "FILE \"long.bin\" BINARY\n"
+                                     "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                     "  TRACK 02 AUDIO\n    INDEX 01 31:40:00\n"
+                                     "  TRACK 03 AUDIO\n    INDEX 01 63:20:00\n");
+  Open(OpenImageDrive(longDisc, error));
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(Status(MCI_SORVO_STATUS_FIRST_TRACK), 1u);
+  std::string text;
+  ASSERT_EQ(Info(MCI_INFO_MEDIA_IDENTITY, text), 0u);
+  EXPECT_EQ(text, "1B164203");
+}
+
 TEST_F(RealDriveTest, ADiscWithoutCatalogueNumberHasNoUpc) {
   std::string error;
   Open(OpenImageDrive(Write(ThreeTones()), error));

@@ -1,5 +1,9 @@
 // The readers of the services' answers, on recorded answers and on damaged ones.
+#include <discid/discid.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 #include "lookup/cddbanswer.h"
 #include "lookup/musicbrainzanswer.h"
@@ -45,6 +49,84 @@ TEST(LookupTocTest, TablesTheServicesCannotTakeGiveNoIdentity) {
     EXPECT_TRUE(toc.CddbId().isEmpty());
     EXPECT_TRUE(toc.MusicBrainzId().isEmpty());
     EXPECT_TRUE(toc.CddbQueryArguments().isEmpty());
+  }
+}
+
+// The answers of libcddb (cddb_disc_calc_discid) and of libdiscid reading a drive's table of
+// contents (its mb_disc_load_toc, which leaves a trailing data track out), for discs of our own.
+TEST(LookupTocTest, IdentitiesOfDiscsThatAreNotPlainAudioAgreeWithTheReferences) {
+  struct Case {
+    const char* what;
+    LookupToc toc;
+    const char* cddb;
+    const char* musicBrainz;  // empty: libdiscid refuses the disc
+    const char* musicBrainzToc;
+  };
+  const std::vector<bool> lastIsData = {false, false, false, false, false, false,
+                                        false, false, false, false, true};
+  const Case cases[] = {
+      {"an enhanced CD",
+       {{150, 18000, 35000, 52000, 70000, 88000, 105000, 121000, 140000, 160000, 190000},
+        260000,
+        1,
+        lastIsData},
+       "800d880b",
+       "5ioLujiYjOxrbJrZFF4qdIxVvk8-",
+       "1 10 178600 150 18000 35000 52000 70000 88000 105000 121000 140000 160000"},
+      {"a sheet that starts at track 4",
+       {{150, 20000, 41000, 60000, 79000}, 99000, 4},
+       "30052605",
+       "jQh_ZI.U12Ng0IvbesSlyRFtu_M-",
+       "4 8 99000 150 20000 41000 60000 79000"},
+      {"a data track before the audio, which stays",
+       {{150, 30000, 60000}, 90000, 1, {true}},
+       "0e04ae03",
+       "5o.WO.mFXLLX2zLeFlXx721PcFo-",
+       "1 3 90000 150 30000 60000"},
+      {"92 minutes", {{150, 100000, 200000, 300000}, 414000}, "24158e04", "", ""},
+      {"99:59:74", {{150, 200000, 400000}, 449999}, "24176d03", "", ""},
+      {"data only", {{150, 50000}, 100000, 1, {true, true}}, "14053302", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.toc.IsValid());
+    EXPECT_EQ(c.toc.CddbId(), QLatin1String(c.cddb));
+    EXPECT_TRUE(c.toc.CddbQueryArguments().startsWith(QLatin1String(c.cddb)));
+    EXPECT_EQ(c.toc.MusicBrainzId(), QLatin1String(c.musicBrainz));
+    if (*c.musicBrainz != '\0') {
+      EXPECT_EQ(c.toc.MusicBrainzToc(), QLatin1String(c.musicBrainzToc));
+      EXPECT_TRUE(c.toc.MusicBrainzRefusal().isEmpty());
+    } else {
+      EXPECT_FALSE(c.toc.MusicBrainzRefusal().isEmpty());
+    }
+  }
+  const LookupToc enhanced = cases[0].toc;
+  EXPECT_EQ(enhanced.MusicBrainzTrackCount(), 10);
+  EXPECT_EQ(enhanced.CddbQueryArguments().split(u' ')[1], QStringLiteral("11"));
+}
+
+// Discs that were named right before keep their names: for plain audio discs within 90 minutes
+// both identities are libdiscid's own from the whole table.
+TEST(LookupTocTest, PlainAudioDiscsKeepLibdiscidsIdentities) {
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  for (int disc = 0; disc < 200; ++disc) {
+    const int count = 1 + static_cast<int>(next(99));
+    std::vector<std::int32_t> starts{150 + static_cast<std::int32_t>(next(3) * 32)};
+    for (int i = 1; i < count; ++i)
+      starts.push_back(starts.back() + 1 + static_cast<std::int32_t>(next(400000 / count)));
+    const LookupToc toc(starts, starts.back() + 1 + static_cast<std::int32_t>(next(4000)));
+    if (toc.leadOut > 90 * 60 * 75) continue;
+    std::unique_ptr<DiscId, decltype(&discid_free)> reference(discid_new(), &discid_free);
+    int offsets[100] = {toc.leadOut};
+    std::copy(starts.begin(), starts.end(), offsets + 1);
+    ASSERT_EQ(discid_put(reference.get(), 1, count, offsets), 1);
+    EXPECT_EQ(toc.CddbId(), QLatin1String(discid_get_freedb_id(reference.get())));
+    EXPECT_EQ(toc.MusicBrainzId(), QLatin1String(discid_get_id(reference.get())));
+    EXPECT_EQ(toc.MusicBrainzToc(), QLatin1String(discid_get_toc_string(reference.get())));
   }
 }
 

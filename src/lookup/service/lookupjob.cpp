@@ -67,6 +67,11 @@ void LookupJob::Start() {
         {options_.requestLimitMs, kMaxCddbBytes, options_.longestRetryWaitMs}, this, nullptr,
         [this](const FetchOutcome& outcome) { CddbQueried(outcome); });
 
+  // A disc MusicBrainz has no identity for is not asked about; the diagnostics say why.
+  if (toc_.MusicBrainzId().isEmpty()) {
+    musicBrainzNote_ = QStringLiteral("MusicBrainz is not asked: ") + toc_.MusicBrainzRefusal();
+    return ServiceDone();
+  }
   QNetworkRequest musicBrainz =
       Request(options_.musicBrainzUrl,
               QStringLiteral("/ws/2/discid/%1?toc=%2&inc=artist-credits+recordings&fmt=json")
@@ -119,7 +124,7 @@ void LookupJob::MusicBrainzAnswered(const FetchOutcome& outcome) {
   if (outcome.status != 200)
     return Fail(Source::MusicBrainz, LookupFault::Http, {}, outcome.status);
   MusicBrainzAnswer answer =
-      ParseMusicBrainz(outcome.body, toc_.MusicBrainzId(), toc_.TrackCount());
+      ParseMusicBrainz(outcome.body, toc_.MusicBrainzId(), toc_.MusicBrainzTrackCount());
   if (answer.fault != AnswerFault::None)
     return Fail(Source::MusicBrainz, FaultOf(answer.fault),
                 QString::fromUtf8(outcome.body.left(80)));
@@ -134,6 +139,8 @@ void LookupJob::Fail(Source source, LookupFault fault, QString detail, int statu
 
 void LookupJob::ServiceDone() {
   if (--servicesRunning_ > 0) return;
+  if (!musicBrainzNote_.isEmpty())
+    result_.failures.push_back({LookupFault::None, Source::MusicBrainz, 0, musicBrainzNote_});
   for (FoundDescription& found : cddbFound_) result_.found.push_back(std::move(found));
   for (FoundDescription& found : musicBrainzFound_) result_.found.push_back(std::move(found));
   done_(result_);

@@ -38,6 +38,7 @@ class LookupJob final : public QObject {
   std::vector<FoundDescription> cddbFound_;
   std::vector<FoundDescription> musicBrainzFound_;
   LookupResult result_;
+  QString musicBrainzNote_;  // why MusicBrainz was not asked, if it was not
   int servicesRunning_ = 0;
 };
 
