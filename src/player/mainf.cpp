@@ -23,8 +23,7 @@ TMainF::TMainF(const QStringList& arguments, QWidget* parent)
   // A tick must never come early: the seconds played are counted down to whole seconds, so a tick
   // a few milliseconds early would read one second less.
   Timer1->setTimerType(Qt::PreciseTimer);
-  advancePlayer_ = AdvancePlayerFor(*this);
-  Advance = std::make_unique<TrackAdvance>(*advancePlayer_);
+  Advance = std::make_unique<TrackAdvance>();
   Timer2 = new QTimer(this);
   Timer2->setInterval(1000);
   Timer3 = new QTimer(this);
@@ -71,7 +70,7 @@ TMainF::~TMainF() {
   // deleted, the largest part of closing the program.
   delete cbxDrives;
   cbxDrives = nullptr;
-  // Before the binding that it asks goes.
+  // Its timer's binding calls back into this window.
   Advance.reset();
 }
 
@@ -215,6 +214,7 @@ void TMainF::BindHandlers() {
   tick(Timer2, &TMainF::Timer2Timer);
   tick(Timer3, &TMainF::Timer3Timer);
   tick(Timer4, &TMainF::Timer4Timer);
+  tick(Advance->TrackEndTimer(), &TMainF::TrackEndTimerTimer);
 
   // The drive box reports only the user's choices, not the program's own selections.
   connect(cbxDrives, qOverload<int>(&QComboBox::activated), this,

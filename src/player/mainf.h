@@ -60,10 +60,6 @@ enum class NpEncoding { Oem, Windows, Utf8 };
 // The application title while no disc is shown.
 inline const QString kApplicationTitle = QStringLiteral("Sorvo CD-Player");
 
-class TMainF;
-// The main window as the player that Advance asks and commands.
-std::unique_ptr<TrackAdvance::Player> AdvancePlayerFor(TMainF& window);
-
 class TMainF : public QMainWindow, public ui::MainFControls {
   Q_OBJECT
 
@@ -225,7 +221,13 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // Follows the device through a run: the poll step, the end of the run's last track, the wrap
   // of continuous play and the device's own changes of track. Timer1's tick runs its poll.
   std::unique_ptr<TrackAdvance> Advance;
+  // Where the run stands, as Advance is told at each call.
+  TrackAdvance::Run RunNow() const;
   void Timer1Timer();
+  // Advance's end of the last track is due.
+  void TrackEndTimerTimer();
+  // Asks the device for the wrap the run will make, or drops one no longer wanted.
+  void UpdateQueuedWrap();
   void Timer2Timer();
   void ShowCurrentTrack();
   void ShowTime();
@@ -341,8 +343,8 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   void PlayOnWithoutWindow();
   // A windowless run that no longer plays ends the program, as a close with StopOnExit on would.
   void EndIfNoLongerPlaying();
-  friend class MainFAdvancePlayer;
-  std::unique_ptr<TrackAdvance::Player> advancePlayer_;
+  // Carries out what Advance answered, once it has returned.
+  void TakeStep(const TrackAdvance::Step& step);
   // Makes a position current, stands at its start and plays from there.
   void PlayFromPosition(std::uint8_t position);
   // The state panel's text after a seek: what it showed before, but never "воспр." when the

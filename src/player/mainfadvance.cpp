@@ -1,51 +1,78 @@
-// The main window as the player that a run's advance asks and commands.
+// The run's advance as the main window drives it: where the run stands, and the steps the
+// advance answers with, carried out here once it has returned.
 #include "controls/sorvoslider.h"
+#include "device/cdaudio.h"
+#include "platform/application.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
 
-class MainFAdvancePlayer final : public TrackAdvance::Player {
- public:
-  explicit MainFAdvancePlayer(TMainF& window) : f_(window) {}
+TrackAdvance::Run TMainF::RunNow() const {
+  return TrackAdvance::Run{
+      .device = DeviceID,
+      .disc = CD.get(),
+      .order = ActiveOrder(),
+      .current = CurrentIndex,
+      .shuffled = ShuffleOn,
+      .repeats = RepeatOn,
+      .preview = ForcePlay ? std::optional<std::int32_t>(PreviewLength) : std::nullopt,
+      .polling = Timer1->isActive(),
+      .stopAfterEnd = StopAfterEnd->isChecked(),
+      .shownSeconds = Slider->Value(),
+      .positionHeld = Slider->Tracking(),
+  };
+}
 
-  std::int32_t Device() const override { return f_.DeviceID; }
-  disc::TCD* Disc() const override { return f_.CD.get(); }
-  const std::vector<std::int8_t>& Order() const override { return f_.ActiveOrder(); }
-  std::uint8_t CurrentIndex() const override { return f_.CurrentIndex; }
-  void SetCurrentIndex(std::uint8_t position) override { f_.CurrentIndex = position; }
-  bool Shuffled() const override { return f_.ShuffleOn; }
-  bool Repeats() const override { return f_.RepeatOn; }
-  std::optional<std::int32_t> PreviewLength() const override {
-    return f_.ForcePlay ? std::optional<std::int32_t>(f_.PreviewLength) : std::nullopt;
+void TMainF::TakeStep(const TrackAdvance::Step& step) {
+  using Command = TrackAdvance::Step::Command;
+  if (step.showSeconds) {
+    Slider->SetValue(*step.showSeconds);
+    Status->SetShownSeconds(*step.showSeconds);
+    ShowTime();
   }
-  bool Polling() const override { return f_.Timer1->isActive(); }
-  void StopPolling() override { f_.Timer1->stop(); }
-  bool StopAfterEndArmed() const override { return f_.StopAfterEnd->isChecked(); }
-  void DisarmStopAfterEnd() override { f_.StopAfterEnd->setChecked(false); }
-  int ShownSeconds() const override { return f_.Slider->Value(); }
-  bool PositionHeld() const override { return f_.Slider->Tracking(); }
-  void ShowSeconds(int seconds) override {
-    f_.Slider->SetValue(seconds);
-    f_.Status->SetShownSeconds(seconds);
-    f_.ShowTime();
+  if (step.moveTo) CurrentIndex = *step.moveTo;
+  switch (step.command) {
+    case Command::None:
+      break;
+    case Command::Next:
+      NextExecute();
+      break;
+    case Command::PlayFrom:
+      PlayFromPosition(step.playFrom);
+      break;
+    case Command::EndRun:
+      Timer1->stop();
+      SeekToStartExecute();
+      break;
+    case Command::SeekToStart:
+      SeekToStartExecute();
+      break;
+    case Command::PlayFailed:
+      ShowDeviceState();
+      platform::ShowMessage(device::ErrorText(step.error));
+      break;
   }
-  void Next() override { f_.NextExecute(); }
-  void Stop() override { f_.StopExecute(); }
-  void SeekToStart() override { f_.SeekToStartExecute(); }
-  void PlayFromPosition(std::uint8_t position) override { f_.PlayFromPosition(position); }
-  void ShowDeviceState() override { f_.ShowDeviceState(); }
-  void ShowCurrentTrack() override { f_.ShowCurrentTrack(); }
-  void RefreshPlayList() override {
-    if (f_.PlayListExists()) f_.RefreshPlayList();
+  if (step.stopAfterEnd) {
+    StopExecute();
+    StopAfterEnd->setChecked(false);
   }
-  void WriteNowPlaying() override { f_.WriteNowPlaying(false); }
+  if (step.moveTo) ShowCurrentTrack();
+  if (step.refreshPlayList && PlayListExists()) RefreshPlayList();
+  if (step.writeNowPlaying) WriteNowPlaying(false);
+}
 
- private:
-  TMainF& f_;
-};
+void TMainF::Timer1Timer() {
+  // A play list edit may have left the position on a removed slot.
+  KeepCurrentOnLiveEntry();
+  TakeStep(Advance->Poll(RunNow()));
+}
 
-std::unique_ptr<TrackAdvance::Player> AdvancePlayerFor(TMainF& window) {
-  return std::make_unique<MainFAdvancePlayer>(window);
+void TMainF::TrackEndTimerTimer() {
+  TakeStep(Advance->CheckTrackEnd(RunNow()));
+}
+
+void TMainF::UpdateQueuedWrap() {
+  Advance->UpdateQueuedWrap(RunNow());
 }
 
 }  // namespace sorvo::player

@@ -32,7 +32,6 @@ QString ExpandNowPlaying(const QString& format, const QString& title) {
 
 void TMainF::WriteNowPlaying(bool atExit) {
   if (!UseNp || !CD) return;
-  Advance->NowPlayingWritten();
 
   // At exit the sound ends with the program, whatever played a moment before (the option to
   // play on keeps the program alive until the run ends instead): a reader of the file must not

@@ -196,7 +196,7 @@ void TMainF::HelpTBClick() {
 void TMainF::FinishOrderEdit(int row) {
   RefreshPlayList();
   // The run may wrap to another first track now, or not at all.
-  Advance->UpdateQueuedWrap();
+  UpdateQueuedWrap();
   std::exception_ptr failure;
   try {
     CD->SaveOrder();

@@ -46,7 +46,7 @@ void TMainF::ShuffleExecute() {
   ShuffleOrder.clear();
   PublishStatus();
   // The run goes on in the disc's order: its wrap may be another one now.
-  Advance->UpdateQueuedWrap();
+  UpdateQueuedWrap();
 }
 
 void TMainF::BuildShuffleOrder() {
@@ -82,7 +82,7 @@ void TMainF::RepeatActionExecute() {
   RepeatAction->setChecked(RepeatOn);
   PublishStatus();
   // A wrap already asked of the device must not happen once continuous play is off.
-  Advance->UpdateQueuedWrap();
+  UpdateQueuedWrap();
 }
 
 void TMainF::RezhOznakExecute() {

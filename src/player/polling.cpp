@@ -4,10 +4,6 @@
 
 namespace sorvo::player {
 
-void TMainF::Timer1Timer() {
-  Advance->Poll();
-}
-
 void TMainF::ShowCurrentTrack() {
   if (!CD) return;
   if (!KeepCurrentOnLiveEntry()) {

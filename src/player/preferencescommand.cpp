@@ -37,7 +37,7 @@ void TMainF::N11Click() {
   // Shuffle changes only through its command, which builds or leaves the shuffled order.
   if (common.ShuffleCB->isChecked() != ShuffleOn) ShuffleExecute();
   // A wrap already asked of the device follows the new setting at once.
-  Advance->UpdateQueuedWrap();
+  UpdateQueuedWrap();
 
   // The preferences written at exit while the state is not remembered.
   SavedShowTimeLeft = ShowTimeLeft;

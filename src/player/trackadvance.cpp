@@ -5,12 +5,12 @@
 
 #include "device/cdaudio.h"
 #include "disc/cditems.h"
-#include "platform/application.h"
 #include "player/activeorder.h"
 
 namespace sorvo::player {
 
 using namespace drives;
+using Command = TrackAdvance::Step::Command;
 
 namespace {
 
@@ -25,91 +25,79 @@ bool Ending(std::uint64_t secondsPlayed, std::uint32_t lengthMs) {
 // The end timer is aimed only within the last two ticks of the track; each tick aims it anew.
 constexpr std::uint32_t kAimWithinMs = 2000;
 
+TrackAdvance::Step CommandStep(Command command, std::uint8_t playFrom = 0) {
+  TrackAdvance::Step step;
+  step.command = command;
+  step.playFrom = playFrom;
+  return step;
+}
+
+// The now-playing file follows what it tells: a step of a playing run that moved to another
+// track or ended the run writes the line, unless a command it runs writes it anyway.
+TrackAdvance::Step WithNowPlaying(TrackAdvance::Step step, const TrackAdvance::Run& run) {
+  const bool commandWrites =
+      step.command == Command::Next || step.command == Command::PlayFrom || step.stopAfterEnd;
+  const bool endsRun = step.command == Command::EndRun || step.command == Command::SeekToStart ||
+                       step.command == Command::PlayFailed;
+  step.writeNowPlaying = run.polling && !commandWrites && (endsRun || step.moveTo.has_value());
+  return step;
+}
+
 }  // namespace
 
-TrackAdvance::TrackAdvance(Player& player, QObject* parent)
-    : QObject(parent), player_(player), trackEndTimer_(new QTimer(this)) {
+int TrackAdvance::Run::TrackCount() const {
+  return disc ? disc->Tracks.Count() : 0;
+}
+
+bool TrackAdvance::Run::HasCurrentTrack() const {
+  return HoldsTrack(order, current, TrackCount());
+}
+
+std::uint8_t TrackAdvance::Run::CurrentTrackIndex() const {
+  return TrackIndexAt(order, current, TrackCount());
+}
+
+int TrackAdvance::Run::LastLivePosition() const {
+  return player::LastLivePosition(order, TrackCount());
+}
+
+TrackAdvance::TrackAdvance(QObject* parent) : QObject(parent), trackEndTimer_(new QTimer(this)) {
   trackEndTimer_->setSingleShot(true);
   trackEndTimer_->setTimerType(Qt::PreciseTimer);
-  connect(trackEndTimer_, &QTimer::timeout, this,
-          [this] { platform::RunCommand([this] { TrackEndTimerTimer(); }); });
 }
 
-int TrackAdvance::TrackCount() const {
-  disc::TCD* cd = player_.Disc();
-  return cd ? cd->Tracks.Count() : 0;
+TrackAdvance::Step TrackAdvance::Poll(const Run& run) {
+  return WithNowPlaying(PollDevice(run), run);
 }
 
-bool TrackAdvance::HasCurrentTrack() const {
-  return HoldsTrack(player_.Order(), player_.CurrentIndex(), TrackCount());
-}
-
-std::uint8_t TrackAdvance::CurrentTrackIndex() const {
-  return TrackIndexAt(player_.Order(), player_.CurrentIndex(), TrackCount());
-}
-
-int TrackAdvance::LastLivePosition() const {
-  return player::LastLivePosition(player_.Order(), TrackCount());
-}
-
-bool TrackAdvance::KeepCurrentOnLiveEntry() {
-  const int position = LivePosition(player_.Order(), player_.CurrentIndex(), TrackCount());
-  if (position == 0) return false;
-  if (position != player_.CurrentIndex())
-    player_.SetCurrentIndex(static_cast<std::uint8_t>(position));
-  return true;
-}
-
-void TrackAdvance::Poll() {
-  RunStep(&TrackAdvance::PollDevice);
-}
-
-void TrackAdvance::TrackEndTimerTimer() {
-  RunStep(&TrackAdvance::CheckTrackEnd);
-}
-
-void TrackAdvance::RunStep(void (TrackAdvance::*step)()) {
-  // The now-playing file follows what it tells: when the step moved to another track while
-  // playing, or ended the run, and no command it ran wrote the file, the line is written here.
-  const int writesBefore = nowPlayingWrites_;
-  const bool wasPlaying = player_.Polling();
-  const int trackBefore = HasCurrentTrack() ? CurrentTrackIndex() : -1;
-  (this->*step)();
-  if (nowPlayingWrites_ != writesBefore) return;
-  const bool playing = player_.Polling();
-  const int trackAfter = HasCurrentTrack() ? CurrentTrackIndex() : -1;
-  if ((wasPlaying && !playing) || (playing && trackAfter != trackBefore)) {
-    player_.WriteNowPlaying();
-  }
-}
-
-void TrackAdvance::PollDevice() {
-  disc::TCD* cd = player_.Disc();
-  const std::int32_t device = player_.Device();
-  if (!cd || device == -1) return;
-  // A play that failed leaves the device stopped for good: nothing would ever move again.
+TrackAdvance::Step TrackAdvance::PollDevice(const Run& run) {
+  disc::TCD* cd = run.disc;
+  const std::int32_t device = run.device;
+  if (!cd || device == -1) return {};
+  // A play that failed leaves the device stopped for good: nothing would ever move again. The
+  // run ends where the device stands, and the user is told the device's text for it.
   std::uint32_t playError = 0;
   if (device::QueryStatus(device, MCI_SORVO_STATUS_PLAY_ERROR, playError) == 0 && playError != 0) {
-    PlayFailed(playError);
-    return;
+    wrapAsked_.reset();
+    trackEndTimer_->stop();
+    Step step = CommandStep(Command::PlayFailed);
+    step.error = playError;
+    return step;
   }
   // The order lost every entry while playing: there is nothing left to follow.
-  if (!KeepCurrentOnLiveEntry()) {
-    player_.SeekToStart();
-    return;
-  }
-  const std::uint32_t t = CurrentTrackIndex() + 1u;
+  if (!run.HasCurrentTrack()) return CommandStep(Command::SeekToStart);
+  const std::uint32_t t = run.CurrentTrackIndex() + 1u;
 
   std::uint32_t d = 0;
-  if (device::QueryStatus(device, MCI_STATUS_CURRENT_TRACK, d) != 0) return;
+  if (device::QueryStatus(device, MCI_STATUS_CURRENT_TRACK, d) != 0) return {};
   // A track the disc does not have is no answer to follow.
-  if (d == 0 || d > static_cast<std::uint32_t>(cd->Tracks.Count())) return;
+  if (d == 0 || d > static_cast<std::uint32_t>(cd->Tracks.Count())) return {};
   if (d != t) {
-    if (!TakeQueuedWrap(d)) FollowDeviceTrack(d);
-    return;
+    if (std::optional<Step> wrapped = TakeQueuedWrap(run, d)) return *wrapped;
+    return FollowDeviceTrack(run, d);
   }
 
-  disc::TCDTrack& track = cd->Tracks.Items(CurrentTrackIndex());
+  disc::TCDTrack& track = cd->Tracks.Items(run.CurrentTrackIndex());
   std::uint64_t s = 0;
   std::uint32_t p = 0;
   const bool positionKnown = device::QueryStatus(device, MCI_STATUS_POSITION, p) == 0;
@@ -117,130 +105,110 @@ void TrackAdvance::PollDevice() {
     s = p < track.StartPos() ? 0 : (p - track.StartPos()) / 1000;
   } else {
     // Without a position the time counts on by the tick.
-    s = static_cast<std::uint64_t>(std::max(player_.ShownSeconds(), 0)) + 1;
+    s = static_cast<std::uint64_t>(std::max(run.shownSeconds, 0)) + 1;
   }
 
-  const std::optional<std::int32_t> preview = player_.PreviewLength();
-  if (preview && static_cast<std::int64_t>(s) > *preview) {
-    player_.Next();
-    return;
-  }
+  if (run.preview && static_cast<std::int64_t>(s) > *run.preview) return CommandStep(Command::Next);
+  Step step;
   // A thumb held by the user stays under the user's hand: the release seeks to where it is.
-  if (!player_.PositionHeld()) {
-    player_.ShowSeconds(static_cast<int>(std::min<std::uint64_t>(s, INT32_MAX)));
-  }
+  if (!run.positionHeld) step.showSeconds = static_cast<int>(std::min<std::uint64_t>(s, INT32_MAX));
   const bool ending = Ending(s, track.Length());
 
-  const std::uint8_t current = player_.CurrentIndex();
-  if (current < LastLivePosition()) {
-    if (!ending) return;
+  if (run.current < run.LastLivePosition()) {
+    if (!ending) return step;
     bool jumped = false;
-    if (player_.Shuffled()) {
-      player_.Next();
+    if (run.shuffled) {
       jumped = true;
     } else if (cd->CustomOrder) {
-      const std::int8_t e = cd->Order[current];
+      const std::int8_t e = cd->Order[run.current];
       std::uint32_t now = 0;
-      if (device::QueryStatus(device, MCI_STATUS_CURRENT_TRACK, now) != 0) return;
-      if (static_cast<std::uint32_t>(e) != now + 1) {
-        player_.Next();
-        jumped = true;
-      }
+      if (device::QueryStatus(device, MCI_STATUS_CURRENT_TRACK, now) != 0) return step;
+      jumped = static_cast<std::uint32_t>(e) != now + 1;
     }
     // A plain order needs nothing: the device plays on into the next track by itself.
-    if (jumped) StopIfAskedAfterEnd();
-    return;
+    if (jumped) {
+      step.command = Command::Next;
+      step.stopAfterEnd = run.stopAfterEnd;
+    }
+    return step;
   }
 
   // The last live position: its track plays to its very end, then the run wraps or ends. The
   // stop-after-end mark is not consulted here.
   const std::uint32_t end = track.StartPos() + track.Length();
+  const auto ended = [&] {
+    Step endStep = TrackEnded(run);
+    endStep.showSeconds = step.showSeconds;
+    return endStep;
+  };
   if (positionKnown) {
-    if (p >= end) {
-      TrackEnded();
-      return;
-    }
-    UpdateQueuedWrap();
+    if (p >= end) return ended();
+    UpdateQueuedWrap(run);
     ArmTrackEnd(end - p);
   }
-  if (!ending) return;
+  if (!ending) return step;
   std::uint32_t mode = 0;
-  if (device::QueryStatus(device, MCI_STATUS_MODE, mode) != 0 || mode == MCI_MODE_PLAY) return;
+  if (device::QueryStatus(device, MCI_STATUS_MODE, mode) != 0 || mode == MCI_MODE_PLAY) {
+    return step;
+  }
   // The device stopped before the end of the track: the run ends there.
-  TrackEnded();
+  return ended();
 }
 
 void TrackAdvance::ArmTrackEnd(std::uint32_t remainingMs) {
   if (remainingMs <= kAimWithinMs) trackEndTimer_->start(static_cast<int>(remainingMs));
 }
 
-void TrackAdvance::CheckTrackEnd() {
+TrackAdvance::Step TrackAdvance::CheckTrackEnd(const Run& run) {
   // The run may have been stopped, sought or moved since the timer was aimed: look again.
-  disc::TCD* cd = player_.Disc();
-  const std::int32_t device = player_.Device();
-  if (!player_.Polling() || !cd || device == -1 || !HasCurrentTrack()) return;
-  if (player_.CurrentIndex() < LastLivePosition()) return;
-  const std::uint32_t t = CurrentTrackIndex() + 1u;
+  disc::TCD* cd = run.disc;
+  const std::int32_t device = run.device;
+  if (!run.polling || !cd || device == -1 || !run.HasCurrentTrack()) return {};
+  if (run.current < run.LastLivePosition()) return {};
+  const std::uint32_t t = run.CurrentTrackIndex() + 1u;
   std::uint32_t d = 0;
-  if (device::QueryStatus(device, MCI_STATUS_CURRENT_TRACK, d) != 0) return;
-  if (TakeQueuedWrap(d)) return;
-  if (d == t + 1) {
-    TrackEnded();
-    return;
-  }
-  if (d != t) return;
-  disc::TCDTrack& track = cd->Tracks.Items(CurrentTrackIndex());
+  if (device::QueryStatus(device, MCI_STATUS_CURRENT_TRACK, d) != 0) return {};
+  if (std::optional<Step> wrapped = TakeQueuedWrap(run, d)) return WithNowPlaying(*wrapped, run);
+  if (d == t + 1) return WithNowPlaying(TrackEnded(run), run);
+  if (d != t) return {};
+  disc::TCDTrack& track = cd->Tracks.Items(run.CurrentTrackIndex());
   const std::uint32_t end = track.StartPos() + track.Length();
   std::uint32_t p = 0;
-  if (device::QueryStatus(device, MCI_STATUS_POSITION, p) != 0) return;
-  if (p >= end) {
-    TrackEnded();
-    return;
-  }
+  if (device::QueryStatus(device, MCI_STATUS_POSITION, p) != 0) return {};
+  if (p >= end) return WithNowPlaying(TrackEnded(run), run);
   // The device has not reached the end yet: wait for the rest, never less.
   ArmTrackEnd(end - p);
+  return {};
 }
 
-void TrackAdvance::TrackEnded() {
+TrackAdvance::Step TrackAdvance::TrackEnded(const Run& run) {
   trackEndTimer_->stop();
-  if (player_.CurrentIndex() < LastLivePosition()) {
-    player_.PlayFromPosition(static_cast<std::uint8_t>(player_.CurrentIndex() + 1));
-    return;
+  if (run.current < run.LastLivePosition()) {
+    return CommandStep(Command::PlayFrom, static_cast<std::uint8_t>(run.current + 1));
   }
-  if (WrapsAtEnd()) {
-    player_.PlayFromPosition(1);
-    return;
-  }
-  player_.StopPolling();
-  player_.SeekToStart();
+  if (WrapsAtEnd(run)) return CommandStep(Command::PlayFrom, 1);
+  return CommandStep(Command::EndRun);
 }
 
-void TrackAdvance::PlayFailed(std::uint32_t error) {
-  wrapAsked_.reset();
-  trackEndTimer_->stop();
-  player_.ShowDeviceState();
-  platform::ShowMessage(device::ErrorText(error));
-}
-
-bool TrackAdvance::WrapsAtEnd() const {
+bool TrackAdvance::WrapsAtEnd(const Run& run) {
   // Continuous play wraps to the first position, except where a custom order's live part ends
   // before its removed slots: that ends the run even so.
-  const bool removedSlotsFollow = player_.CurrentIndex() < player_.Order().size();
-  return player_.Repeats() && (player_.Shuffled() || !removedSlotsFollow);
+  const bool removedSlotsFollow = run.current < run.order.size();
+  return run.repeats && (run.shuffled || !removedSlotsFollow);
 }
 
-void TrackAdvance::UpdateQueuedWrap() {
-  disc::TCD* cd = player_.Disc();
-  const std::int32_t device = player_.Device();
+void TrackAdvance::UpdateQueuedWrap(const Run& run) {
+  disc::TCD* cd = run.disc;
+  const std::int32_t device = run.device;
   std::optional<QueuedWrap> wanted;
-  if (player_.Polling() && cd && device != -1 && HasCurrentTrack() &&
-      player_.CurrentIndex() >= LastLivePosition() && WrapsAtEnd()) {
-    disc::TCDTrack& last = cd->Tracks.Items(CurrentTrackIndex());
-    const std::int8_t first = player_.Order().front();
+  if (run.polling && cd && device != -1 && run.HasCurrentTrack() &&
+      run.current >= run.LastLivePosition() && WrapsAtEnd(run)) {
+    disc::TCDTrack& last = cd->Tracks.Items(run.CurrentTrackIndex());
+    const std::int8_t first = run.order.front();
     // A run of one track wraps onto itself: the poll could not tell the wrap from a seek back,
     // so that one wraps with a restart at the end of the track.
-    if (first >= 1 && first <= cd->Tracks.Count() && first != CurrentTrackIndex() + 1) {
-      wanted = QueuedWrap{player_.CurrentIndex(), last.StartPos() + last.Length(),
+    if (first >= 1 && first <= cd->Tracks.Count() && first != run.CurrentTrackIndex() + 1) {
+      wanted = QueuedWrap{run.current, last.StartPos() + last.Length(),
                           static_cast<std::uint32_t>(first), false};
     }
   }
@@ -260,52 +228,42 @@ void TrackAdvance::UpdateQueuedWrap() {
   wrapAsked_ = wanted;
 }
 
-bool TrackAdvance::TakeQueuedWrap(std::uint32_t deviceTrack) {
-  if (!wrapAsked_ || !wrapAsked_->accepted) return false;
-  if (player_.CurrentIndex() != wrapAsked_->fromIndex || deviceTrack != wrapAsked_->toTrack) {
-    return false;
+std::optional<TrackAdvance::Step> TrackAdvance::TakeQueuedWrap(const Run& run,
+                                                               std::uint32_t deviceTrack) {
+  if (!wrapAsked_ || !wrapAsked_->accepted) return std::nullopt;
+  if (run.current != wrapAsked_->fromIndex || deviceTrack != wrapAsked_->toTrack) {
+    return std::nullopt;
   }
   wrapAsked_.reset();
   trackEndTimer_->stop();
-  player_.SetCurrentIndex(1);
-  player_.ShowCurrentTrack();
-  player_.RefreshPlayList();
-  return true;
+  Step step;
+  step.moveTo = 1;
+  step.refreshPlayList = true;
+  return step;
 }
 
-void TrackAdvance::FollowDeviceTrack(std::uint32_t d) {
-  const std::uint32_t t = CurrentTrackIndex() + 1u;
+TrackAdvance::Step TrackAdvance::FollowDeviceTrack(const Run& run, std::uint32_t d) {
+  const std::uint32_t t = run.CurrentTrackIndex() + 1u;
   // The last live track of the order has played out and the device went on into the next track
   // of the disc: the order ends here.
-  if (player_.CurrentIndex() >= LastLivePosition() && d == t + 1) {
-    TrackEnded();
-    return;
-  }
+  if (run.current >= run.LastLivePosition() && d == t + 1) return TrackEnded(run);
 
-  bool found = false;
-  const auto& order = player_.Order();
-  if (player_.Shuffled() || player_.Disc()->CustomOrder) {
+  Step step;
+  const auto& order = run.order;
+  if (run.shuffled || run.disc->CustomOrder) {
     for (std::size_t q = 0; q < order.size() && q < 255; ++q) {
       if (order[q] == static_cast<std::int8_t>(d)) {
-        player_.SetCurrentIndex(static_cast<std::uint8_t>(q + 1));
-        found = true;
+        step.moveTo = static_cast<std::uint8_t>(q + 1);
         break;
       }
     }
   } else if (d <= order.size()) {
-    player_.SetCurrentIndex(static_cast<std::uint8_t>(d));
-    found = true;
+    step.moveTo = static_cast<std::uint8_t>(d);
   }
   // A track that is not in the order: move on from the old position.
-  if (!found) player_.Next();
-  StopIfAskedAfterEnd();
-  if (found) player_.ShowCurrentTrack();
-}
-
-void TrackAdvance::StopIfAskedAfterEnd() {
-  if (!player_.StopAfterEndArmed()) return;
-  player_.Stop();
-  player_.DisarmStopAfterEnd();
+  if (!step.moveTo) step.command = Command::Next;
+  step.stopAfterEnd = run.stopAfterEnd;
+  return step;
 }
 
 }  // namespace sorvo::player

@@ -1,8 +1,9 @@
 #pragma once
 // Following the device through a run and advancing through the active order: the one-second
 // poll step, the precise end of the run's last track, the wrap of continuous play asked of the
-// device ahead of time, and the device's own changes of track. It holds no widgets: the player
-// that drives it answers its questions and runs its commands through Player.
+// device ahead of time, and the device's own changes of track. It holds no widgets and commands
+// nothing of the player: each call is given where the run stands and answers with the step the
+// player takes, which the player carries out once the call has returned.
 #include <QObject>
 #include <cstdint>
 #include <optional>
@@ -20,42 +21,54 @@ class TrackAdvance : public QObject {
   Q_OBJECT
 
  public:
-  // What the run needs of the player that drives it.
-  class Player {
-   public:
-    virtual ~Player() = default;
-    // The open device (-1: none) and the loaded disc (null: none).
-    virtual std::int32_t Device() const = 0;
-    virtual disc::TCD* Disc() const = 0;
-    // The active order and the current position in it.
-    virtual const std::vector<std::int8_t>& Order() const = 0;
-    virtual std::uint8_t CurrentIndex() const = 0;
-    virtual void SetCurrentIndex(std::uint8_t position) = 0;
-    virtual bool Shuffled() const = 0;
-    virtual bool Repeats() const = 0;
+  // Where the run stands, as the player tells it at each call.
+  struct Run {
+    std::int32_t device = -1;  // -1: none
+    disc::TCD* disc = nullptr;
+    // The active order and the current position in it (1-based).
+    const std::vector<std::int8_t>& order;
+    std::uint8_t current = 0;
+    bool shuffled = false;
+    bool repeats = false;
     // Intro mode's length in seconds; nothing while intro mode is off.
-    virtual std::optional<std::int32_t> PreviewLength() const = 0;
-    // Whether the poll runs, as it does exactly while the player plays; and stopping it.
-    virtual bool Polling() const = 0;
-    virtual void StopPolling() = 0;
-    virtual bool StopAfterEndArmed() const = 0;
-    virtual void DisarmStopAfterEnd() = 0;
+    std::optional<std::int32_t> preview;
+    // Whether the poll runs, as it does exactly while the player plays.
+    bool polling = false;
+    bool stopAfterEnd = false;
     // The position bar in whole seconds of the current track; whether the user holds its thumb.
-    virtual int ShownSeconds() const = 0;
-    virtual bool PositionHeld() const = 0;
-    virtual void ShowSeconds(int seconds) = 0;
-    // The transport commands a run takes.
-    virtual void Next() = 0;
-    virtual void Stop() = 0;
-    virtual void SeekToStart() = 0;
-    // Makes a position current, stands at its start and plays from there.
-    virtual void PlayFromPosition(std::uint8_t position) = 0;
-    // After a failed request: the poll and the state follow what the device really does.
-    virtual void ShowDeviceState() = 0;
-    virtual void ShowCurrentTrack() = 0;
-    // Refreshes the play list window when it is open.
-    virtual void RefreshPlayList() = 0;
-    virtual void WriteNowPlaying() = 0;
+    int shownSeconds = 0;
+    bool positionHeld = false;
+
+    int TrackCount() const;
+    bool HasCurrentTrack() const;
+    // The 0-based index on the disc of the track at the current position.
+    std::uint8_t CurrentTrackIndex() const;
+    int LastLivePosition() const;
+  };
+
+  // What the player does after a call, in this order: show the seconds, make the position the
+  // device went to current, run the command, stop as the armed stop after end asks, show the new
+  // current track, refresh the play list, write the now-playing line.
+  struct Step {
+    enum class Command {
+      None,
+      Next,         // the next position, as the key does
+      PlayFrom,     // makes `playFrom` current, stands at its start and plays from there
+      EndRun,       // the poll stops and the player stands at the start of the order
+      SeekToStart,  // stands at the start of the order
+      PlayFailed,   // the poll and the state follow the device; `error` is told the user
+    };
+    std::optional<int> showSeconds;
+    std::optional<std::uint8_t> moveTo;
+    Command command = Command::None;
+    std::uint8_t playFrom = 0;
+    std::uint32_t error = 0;
+    bool stopAfterEnd = false;  // stop, then disarm the stop after end
+    bool refreshPlayList = false;
+    // The step changed what the line tells and no command it runs writes it.
+    bool writeNowPlaying = false;
+
+    bool operator==(const Step&) const = default;
   };
 
   // The wrap of a continuous run, asked of the device ahead of the end of the last live track so
@@ -68,56 +81,36 @@ class TrackAdvance : public QObject {
     bool accepted = false;
   };
 
-  explicit TrackAdvance(Player& player, QObject* parent = nullptr);
+  explicit TrackAdvance(QObject* parent = nullptr);
 
   // One poll of the device, as each tick of the one-second poll runs it.
-  void Poll();
+  Step Poll(const Run& run);
   // The end of the track at the last live position: a one-shot timer aimed at its very end, so
-  // that the run ends or wraps when the track has played out rather than at the next tick.
+  // that the run ends or wraps when the track has played out rather than at the next tick. The
+  // player runs CheckTrackEnd when it fires.
   QTimer* TrackEndTimer() const { return trackEndTimer_; }
-  void TrackEndTimerTimer();
+  Step CheckTrackEnd(const Run& run);
   // The current track has played out: the order goes on, wraps or ends the run.
-  void TrackEnded();
+  Step TrackEnded(const Run& run);
 
   const std::optional<QueuedWrap>& WrapAsked() const { return wrapAsked_; }
   // A new play, a pause or a stop: what was asked of the last play no longer holds.
   void ForgetWrap() { wrapAsked_.reset(); }
   // Whether the run goes on from the first position when its last live track ends.
-  bool WrapsAtEnd() const;
+  static bool WrapsAtEnd(const Run& run);
   // Asks the device for the wrap the run will make, or drops one no longer wanted.
-  void UpdateQueuedWrap();
-
-  // The player wrote the now-playing line: a poll step that ran a command which wrote it does
-  // not write it again.
-  void NowPlayingWritten() { ++nowPlayingWrites_; }
+  void UpdateQueuedWrap(const Run& run);
 
  private:
-  int TrackCount() const;
-  bool HasCurrentTrack() const;
-  std::uint8_t CurrentTrackIndex() const;
-  int LastLivePosition() const;
-  bool KeepCurrentOnLiveEntry();
-
-  // Runs one step and writes the now-playing line when the step changed what it tells.
-  void RunStep(void (TrackAdvance::*step)());
-  void PollDevice();
-  void CheckTrackEnd();
+  Step PollDevice(const Run& run);
   void ArmTrackEnd(std::uint32_t remainingMs);
-  void FollowDeviceTrack(std::uint32_t deviceTrack);
-  // True when the device made the asked wrap by itself (it plays `deviceTrack`): the first
-  // position is then current and shown.
-  bool TakeQueuedWrap(std::uint32_t deviceTrack);
-  // The device's play ended early on a failure (a disc it could no longer read): the run ends
-  // where the device stands, and the user is told the device's text for it.
-  void PlayFailed(std::uint32_t error);
-  // Stop after end: the run stops at the start of the track it moved to, once.
-  void StopIfAskedAfterEnd();
+  Step FollowDeviceTrack(const Run& run, std::uint32_t deviceTrack);
+  // The device made the asked wrap by itself (it plays `deviceTrack`): the first position is
+  // then current and shown.
+  std::optional<Step> TakeQueuedWrap(const Run& run, std::uint32_t deviceTrack);
 
-  Player& player_;
   QTimer* trackEndTimer_ = nullptr;
   std::optional<QueuedWrap> wrapAsked_;
-  // Lines the player wrote so far: the poll writes the line only when no command did.
-  int nowPlayingWrites_ = 0;
 };
 
 }  // namespace sorvo::player

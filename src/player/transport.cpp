@@ -74,7 +74,7 @@ void TMainF::PlayExecute() {
   // wrap is asked at once, while the device has read little of it: a short track or a play
   // started near its end wraps as smoothly as a long one.
   Advance->ForgetWrap();
-  Advance->UpdateQueuedWrap();
+  UpdateQueuedWrap();
   WriteNowPlaying(false);
 }
 
@@ -236,7 +236,7 @@ void TMainF::SliderStopTracking() {
   if (wasPlaying && target >= discEnd) {
     // A seek to the very end of the disc leaves nothing to play: the track has played out.
     RestoreStateText();
-    Advance->TrackEnded();
+    TakeStep(Advance->TrackEnded(RunNow()));
     return;
   }
   // Play resumes also when the seek failed, as after a step through the order: otherwise the

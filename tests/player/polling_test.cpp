@@ -157,11 +157,11 @@ TEST_F(PollingTest, TheLastTrackOfAnOrderEndsAtItsVeryEndNotAtTheNextTick) {
   EXPECT_EQ(1500, player->Advance->TrackEndTimer()->interval());
   // The timer fires when the track has played out: not one millisecond of track 3 sounds.
   clock->Advance(player->Advance->TrackEndTimer()->interval() - 1);
-  player->Advance->TrackEndTimerTimer();
+  player->TrackEndTimerTimer();
   EXPECT_TRUE(drive->Playing()) << "a millisecond early: the timer waits for the rest";
   EXPECT_EQ(1, player->Advance->TrackEndTimer()->interval());
   clock->Advance(1);
-  player->Advance->TrackEndTimerTimer();
+  player->TrackEndTimerTimer();
   ExpectRunEndedAtFirstPosition();
 }
 
@@ -175,7 +175,7 @@ TEST_F(PollingTest, ContinuousPlayWrapsAtTheVeryEndOfTheDisc) {
   Tick(9000);
   ASSERT_TRUE(player->Advance->TrackEndTimer()->isActive());
   clock->Advance(player->Advance->TrackEndTimer()->interval());
-  player->Advance->TrackEndTimerTimer();
+  player->TrackEndTimerTimer();
   EXPECT_EQ(1, player->CurrentIndex);
   EXPECT_TRUE(drive->Playing());
   EXPECT_EQ(TrackStart(1), drive->CurrentPositionMs()) << "no time lost at the wrap";

@@ -23,9 +23,9 @@ namespace {
 using namespace drives;
 using Calls = std::vector<std::string>;
 
-// Answers from plain fields and records every command; the commands that write the now-playing
-// line in the player say so, as the player's do.
-class RecordingPlayer final : public player::TrackAdvance::Player {
+// A player of plain fields that tells the advance where the run stands and carries out its
+// steps as the window does, recording each command in the order it runs.
+class RecordingPlayer {
  public:
   std::int32_t device = -1;
   disc::TCD* cd = nullptr;
@@ -37,48 +37,56 @@ class RecordingPlayer final : public player::TrackAdvance::Player {
   bool stopAfterEnd = false;
   int seconds = 0;
   Calls calls;
-  player::TrackAdvance* advance = nullptr;
 
-  std::int32_t Device() const override { return device; }
-  disc::TCD* Disc() const override { return cd; }
-  const std::vector<std::int8_t>& Order() const override { return order; }
-  std::uint8_t CurrentIndex() const override { return current; }
-  void SetCurrentIndex(std::uint8_t position) override { current = position; }
-  bool Shuffled() const override { return shuffled; }
-  bool Repeats() const override { return repeats; }
-  std::optional<std::int32_t> PreviewLength() const override { return std::nullopt; }
-  bool Polling() const override { return polling; }
-  void StopPolling() override {
-    calls.emplace_back("stop polling");
-    polling = false;
+  player::TrackAdvance::Run Run() const {
+    return {.device = device,
+            .disc = cd,
+            .order = order,
+            .current = current,
+            .shuffled = shuffled,
+            .repeats = repeats,
+            .preview = std::nullopt,
+            .polling = polling,
+            .stopAfterEnd = stopAfterEnd,
+            .shownSeconds = seconds,
+            .positionHeld = false};
   }
-  bool StopAfterEndArmed() const override { return stopAfterEnd; }
-  void DisarmStopAfterEnd() override { stopAfterEnd = false; }
-  int ShownSeconds() const override { return seconds; }
-  bool PositionHeld() const override { return false; }
-  void ShowSeconds(int value) override { seconds = value; }
-  void Next() override { Written("next"); }
-  void Stop() override {
-    polling = false;
-    Written("stop");
-  }
-  void SeekToStart() override {
-    polling = false;
-    calls.emplace_back("seek to start");
-  }
-  void PlayFromPosition(std::uint8_t position) override {
-    current = position;
-    Written("play from " + std::to_string(position));
-  }
-  void ShowDeviceState() override { calls.emplace_back("device state"); }
-  void ShowCurrentTrack() override { calls.emplace_back("show " + std::to_string(current)); }
-  void RefreshPlayList() override { calls.emplace_back("refresh list"); }
-  void WriteNowPlaying() override { calls.emplace_back("now playing"); }
 
- private:
-  void Written(const std::string& call) {
-    calls.push_back(call);
-    advance->NowPlayingWritten();
+  void Take(const player::TrackAdvance::Step& step) {
+    using Command = player::TrackAdvance::Step::Command;
+    if (step.showSeconds) seconds = *step.showSeconds;
+    if (step.moveTo) current = *step.moveTo;
+    switch (step.command) {
+      case Command::None:
+        break;
+      case Command::Next:
+        calls.emplace_back("next");
+        break;
+      case Command::PlayFrom:
+        current = step.playFrom;
+        calls.push_back("play from " + std::to_string(step.playFrom));
+        break;
+      case Command::EndRun:
+        calls.emplace_back("stop polling");
+        polling = false;
+        calls.emplace_back("seek to start");
+        break;
+      case Command::SeekToStart:
+        polling = false;
+        calls.emplace_back("seek to start");
+        break;
+      case Command::PlayFailed:
+        calls.emplace_back("device state");
+        break;
+    }
+    if (step.stopAfterEnd) {
+      polling = false;
+      calls.emplace_back("stop");
+      stopAfterEnd = false;
+    }
+    if (step.moveTo) calls.push_back("show " + std::to_string(current));
+    if (step.refreshPlayList) calls.emplace_back("refresh list");
+    if (step.writeNowPlaying) calls.emplace_back("now playing");
   }
 };
 
@@ -94,7 +102,6 @@ class TrackAdvanceTest : public ::testing::Test {
     cd.ReadTOC(player.device);
     player.cd = &cd;
     player.order = {1, 2, 3};
-    player.advance = &advance;
   }
   void TearDown() override {
     device::CloseDevice(player.device, true);
@@ -111,12 +118,13 @@ class TrackAdvanceTest : public ::testing::Test {
   }
   void Tick(std::int64_t ms = 1000) {
     clock->Advance(ms);
-    advance.Poll();
+    player.Take(advance.Poll(player.Run()));
   }
+  void EndTimerFires() { player.Take(advance.CheckTrackEnd(player.Run())); }
   void FireEndTimer() {
     ASSERT_TRUE(advance.TrackEndTimer()->isActive());
     clock->Advance(advance.TrackEndTimer()->interval());
-    advance.TrackEndTimerTimer();
+    EndTimerFires();
   }
 
   TempDir catalogue;
@@ -124,7 +132,7 @@ class TrackAdvanceTest : public ::testing::Test {
   std::shared_ptr<ScriptedDrive> drive;
   disc::TCD cd;
   RecordingPlayer player;
-  player::TrackAdvance advance{player};
+  player::TrackAdvance advance;
 };
 
 TEST_F(TrackAdvanceTest, FollowsTheTrackTheDeviceMovedTo) {
@@ -195,7 +203,7 @@ TEST_F(TrackAdvanceTest, TheRunsLastTrackEndsAtItsVeryEnd) {
   EXPECT_EQ(1500, advance.TrackEndTimer()->interval());
   EXPECT_EQ(Qt::PreciseTimer, advance.TrackEndTimer()->timerType());
   clock->Advance(1499);
-  advance.TrackEndTimerTimer();
+  EndTimerFires();
   EXPECT_TRUE(player.calls.empty()) << "a millisecond early: the timer waits for the rest";
   EXPECT_EQ(1, advance.TrackEndTimer()->interval());
   FireEndTimer();
@@ -228,13 +236,13 @@ TEST_F(TrackAdvanceTest, ContinuousPlayWrapsWithoutASeekWhenTheDeviceGoesOnByIts
     player.calls.clear();
     PlayingAt(3);
     advance.ForgetWrap();
-    advance.UpdateQueuedWrap();
+    advance.UpdateQueuedWrap(player.Run());
     ASSERT_TRUE(advance.WrapAsked());
     EXPECT_EQ(!c.refuse, advance.WrapAsked()->accepted);
     EXPECT_EQ(TrackStart(3) + 10000, advance.WrapAsked()->atMs);
     EXPECT_EQ(1u, advance.WrapAsked()->toTrack);
     Tick(9000);
-    advance.UpdateQueuedWrap();
+    advance.UpdateQueuedWrap(player.Run());
     EXPECT_EQ(1, drive->CountOf(MCI_SORVO_CONTINUE)) << "asked once while nothing changed";
     if (c.refuse) {
       FireEndTimer();
@@ -253,21 +261,21 @@ TEST_F(TrackAdvanceTest, ContinuousPlayWrapsWithoutASeekWhenTheDeviceGoesOnByIts
 TEST_F(TrackAdvanceTest, AWrapNoLongerWantedIsTakenBack) {
   player.repeats = true;
   PlayingAt(3);
-  advance.UpdateQueuedWrap();
+  advance.UpdateQueuedWrap(player.Run());
   ASSERT_TRUE(advance.WrapAsked());
   player.repeats = false;
-  advance.UpdateQueuedWrap();
+  advance.UpdateQueuedWrap(player.Run());
   EXPECT_FALSE(advance.WrapAsked());
   EXPECT_EQ(2, drive->CountOf(MCI_SORVO_CONTINUE)) << "asked, then dropped";
-  EXPECT_FALSE(advance.WrapsAtEnd());
+  EXPECT_FALSE(player::TrackAdvance::WrapsAtEnd(player.Run()));
 
   // A custom order whose live part ends before removed slots ends the run even with repeat.
   player.repeats = true;
   player.order = {3, 1, -1};
   player.current = 2;
-  EXPECT_FALSE(advance.WrapsAtEnd());
+  EXPECT_FALSE(player::TrackAdvance::WrapsAtEnd(player.Run()));
   player.shuffled = true;
-  EXPECT_TRUE(advance.WrapsAtEnd());
+  EXPECT_TRUE(player::TrackAdvance::WrapsAtEnd(player.Run()));
 }
 
 }  // namespace
