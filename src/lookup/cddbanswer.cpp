@@ -1,5 +1,7 @@
 #include "lookup/cddbanswer.h"
 
+#include "lookup/lookupservice.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
@@ -100,6 +102,12 @@ QString YearOf(const QString& text) {
 
 }  // namespace
 
+CddbStatus ReadCddbStatus(QByteArrayView answer) {
+  const std::optional<StatusLine> status = ReadStatus(Lines(answer).value(0));
+  if (!status) return {};
+  return {status->code, QString::fromUtf8(status->rest.left(kMaxValueBytes)).simplified()};
+}
+
 CddbQueryAnswer ParseCddbQuery(QByteArrayView answer) {
   const QList<QByteArray> lines = Lines(answer);
   const std::optional<StatusLine> status = ReadStatus(lines.value(0));
@@ -175,7 +183,7 @@ CddbReadAnswer ParseCddbRead(QByteArrayView answer, const QString& discId, int t
   }
 
   FoundDescription found;
-  found.source = Source::Cddb;
+  found.source = CddbService().Name();
   // "Artist / Album"; a title without the separator names both, as the format has it.
   const QString discTitle = Unescape(values["DTITLE"]);
   const qsizetype separator = discTitle.indexOf(QStringLiteral(" / "));

@@ -26,6 +26,14 @@ struct CddbQueryAnswer {
 
 CddbQueryAnswer ParseCddbQuery(QByteArrayView answer);
 
+// The status line of an answer: its code (211 for inexact matches, an error's own code) and its
+// words; code 0 for an answer without one.
+struct CddbStatus {
+  int code = 0;
+  QString text;
+};
+CddbStatus ReadCddbStatus(QByteArrayView answer);
+
 struct CddbReadAnswer {
   AnswerFault fault = AnswerFault::None;
   std::optional<FoundDescription> description;

@@ -1,9 +1,10 @@
 #pragma once
-// A lookup of one disc in the two online services (CDDB and MusicBrainz) at once. The service
-// itself (Qt Network, its thread) lives in a module that is loaded on the first lookup, so that a
-// player that never looks a disc up never loads the network libraries.
+// A lookup of one disc in every online service of the list (lookup/lookupservice.h) at once. The
+// service itself (Qt Network, its thread) lives in a module that is loaded on the first lookup, so
+// that a player that never looks a disc up never loads the network libraries.
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace sorvo::lookup {
 // Why a lookup found nothing, beside plainly finding no description.
 enum class LookupFault {
   None,
-  Connection,  // no network, host not found, connection refused or cut
+  Connection,  // no network, host not found, connection refused
+  Closed,      // the server closed or reset the connection before it answered
+  Cut,         // an answer that ended before its whole body came, or whose packing is damaged
   Timeout,     // no whole answer within the time allowed for one request
   Proxy,       // the system's proxy refused or failed
   Http,        // an HTTP error status
@@ -28,29 +31,36 @@ enum class LookupFault {
 
 struct LookupFailure {
   LookupFault fault = LookupFault::None;
-  Source source = Source::Cddb;
+  QString source;  // the service's name
   int httpStatus = 0;
-  QString detail;  // for the diagnostics: what went wrong, in English
+  QString detail;   // for the diagnostics: what went wrong, in English, with the service's name
+  QString message;  // the user's line when the service said in its own words what went wrong
 };
 
 struct LookupResult {
-  // Every description found, those of CDDB first.
+  // Every description found, in the order of the list of services.
   std::vector<FoundDescription> found;
   // The services that failed; a lookup that found something may still list one.
   std::vector<LookupFailure> failures;
 };
 
+// Where one service is asked and how often.
+struct ServiceOptions {
+  QString url;
+  // The least time between two of its requests, for all lookups of the program.
+  int spacingMs = 0;
+};
+
 struct LookupOptions {
-  QString cddbUrl;         // the CDDB server's HTTP interface (its cddb.cgi)
-  QString musicBrainzUrl;  // the MusicBrainz server, without /ws/2
+  // By the service's key; a service missing here is asked at its public address and pace.
+  std::map<QString, ServiceOptions> services;
   int requestLimitMs = 10000;
-  // MusicBrainz asks for at most one request a second from each client.
-  int musicBrainzSpacingMs = 1000;
   // The longest wait asked by a "slow down" answer that is waited for before the one retry.
   int longestRetryWaitMs = 10000;
 };
 
-// The public servers, or those named by SORVOCDPLAYER_CDDB_URL and SORVOCDPLAYER_MUSICBRAINZ_URL.
+// Each service at its public address, or at the one its variable names
+// (SORVOCDPLAYER_CDDB_URL, SORVOCDPLAYER_MUSICBRAINZ_URL, ...).
 LookupOptions DefaultLookupOptions();
 
 class DiscLookup {
@@ -58,7 +68,7 @@ class DiscLookup {
   using Done = std::function<void(const LookupResult&)>;
 
   virtual ~DiscLookup() = default;
-  // Looks the disc up in both services on the service's own thread; `done` runs once, on the
+  // Looks the disc up in every service on the service's own thread; `done` runs once, on the
   // thread that started the lookup (which must run an event loop), unless the lookup is
   // abandoned first. Starting a lookup abandons the one running.
   virtual void Start(const LookupToc& toc, Done done) = 0;
@@ -76,5 +86,8 @@ void SetLookupModuleFolder(const QString& folder);
 
 // The user's one line for the result of a lookup that found nothing.
 QString NothingFoundMessage(const LookupResult& result);
+
+// Whether what was found may be taken without asking the user: one description, of this disc.
+bool TakesItself(const LookupResult& result);
 
 }  // namespace sorvo::lookup

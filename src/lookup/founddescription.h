@@ -5,10 +5,11 @@
 
 namespace sorvo::lookup {
 
-enum class Source { Cddb, MusicBrainz };
-
 struct FoundDescription {
-  Source source = Source::Cddb;
+  QString source;  // the name of the service that gave it, as the user is shown it
+  // Whether it describes this very disc; a service's guess at a similar disc (a CDDB inexact
+  // match, a MusicBrainz release found by a like table of contents) waits for the user.
+  bool exact = true;
   QString artist;
   QString album;
   QString year;                 // four digits, or empty

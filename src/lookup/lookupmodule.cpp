@@ -62,15 +62,4 @@ std::unique_ptr<DiscLookup> NewDiscLookup(const LookupOptions& options, QString&
   return std::unique_ptr<DiscLookup>(loaded->create(&options));
 }
 
-LookupOptions DefaultLookupOptions() {
-  LookupOptions options;
-  const QByteArray cddb = qgetenv("SORVOCDPLAYER_CDDB_URL");
-  const QByteArray musicBrainz = qgetenv("SORVOCDPLAYER_MUSICBRAINZ_URL");
-  options.cddbUrl = cddb.isEmpty() ? QStringLiteral("https://gnudb.gnudb.org/~cddb/cddb.cgi")
-                                   : QString::fromUtf8(cddb);
-  options.musicBrainzUrl = musicBrainz.isEmpty() ? QStringLiteral("https://musicbrainz.org")
-                                                 : QString::fromUtf8(musicBrainz);
-  return options;
-}
-
 }  // namespace sorvo::lookup

@@ -1,5 +1,7 @@
 #include "lookup/musicbrainzanswer.h"
 
+#include "lookup/lookupservice.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,7 +77,8 @@ std::optional<FoundDescription> DescriptionOf(const QJsonObject& release, const 
     std::optional<std::vector<QString>> titles = TitlesOf(medium, trackCount);
     if (!titles) continue;
     FoundDescription found;
-    found.source = Source::MusicBrainz;
+    found.source = MusicBrainzService().Name();
+    found.exact = byIdentity;
     found.artist = ArtistOf(release.value(QLatin1String("artist-credit")));
     found.album = Text(release.value(QLatin1String("title")));
     found.year = YearOf(release.value(QLatin1String("date")));

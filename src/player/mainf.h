@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "disc/cditems.h"
-#include "lookup/disclookup.h"
+#include "lookup/discdescriber.h"
 #include "platform/winmsg.h"
 #include "player/playerstatus.h"
 #include "player/trackadvance.h"
@@ -353,7 +353,7 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // After a request failed: the poll and the state panel follow what the device really does,
   // "воспр." with the poll running while it plays, and never "воспр." while it does not.
   void ShowDeviceState();
-  std::unique_ptr<lookup::DiscLookup> newDiscLookup_;
+  lookup::DiscDescriber newDiscLookup_;
   bool cdCheckEnabled_ = true;           // see SetCdCheck
   std::int64_t cdCheckInterval_ = 1000;  // ms
 };

@@ -11,7 +11,7 @@
 #include "disc/cditems.h"
 #include "disc/timetext.h"
 #include "help/help.h"
-#include "lookup/disclookup.h"
+#include "lookup/discdescriber.h"
 #include "platform/application.h"
 #include "ui/discinfocharset.h"
 #include "ui/picturebutton.h"
@@ -54,7 +54,8 @@ QPushButton* AddPictureButton(QWidget* parent, DialogPictureId picture, const QS
 
 }  // namespace
 
-TDiscInfoF::TDiscInfoF(disc::TCD& cd, QWidget* parent) : QDialog(parent), cd_(&cd) {
+TDiscInfoF::TDiscInfoF(disc::TCD& cd, QWidget* parent)
+    : QDialog(parent), cd_(&cd), describer_(std::make_unique<lookup::DiscDescriber>()) {
   BuildControls();
   FormCreate();
 }

@@ -18,7 +18,7 @@ namespace sorvo::disc {
 class TCD;
 }
 namespace sorvo::lookup {
-class DiscLookup;
+class DiscDescriber;
 struct FoundDescription;
 struct LookupResult;
 }  // namespace sorvo::lookup
@@ -112,7 +112,7 @@ class TDiscInfoF : public QDialog {
   void MarkFitted(QLineEdit* box, bool fitted);
 
   disc::TCD* cd_;
-  std::unique_ptr<lookup::DiscLookup> lookup_;
+  std::unique_ptr<lookup::DiscDescriber> describer_;
   std::vector<lookup::FoundDescription> offered_;
   std::set<int> fittedTitles_;  // tracks whose fetched title was fitted into the code page
 };

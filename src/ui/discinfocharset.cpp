@@ -4,29 +4,10 @@
 #include <QStringList>
 #include <QToolTip>
 #include <QWidget>
-#include <set>
-#include <string>
 
-#include "platform/codepage.h"
+#include "disc/cp1251fit.h"
 
 namespace sorvo::ui {
-
-namespace {
-
-// The code points of all 256 bytes of Windows-1251.
-const std::set<char32_t>& Cp1251CodePoints() {
-  static const std::set<char32_t> points = [] {
-    std::set<char32_t> result;
-    for (int byte = 0; byte < 256; ++byte) {
-      const std::string utf8 = platform::Cp1251ToUtf8(std::string(1, static_cast<char>(byte)));
-      for (const char32_t point : QString::fromStdString(utf8).toUcs4()) result.insert(point);
-    }
-    return result;
-  }();
-  return points;
-}
-
-}  // namespace
 
 QString RefusedCharactersTip(const QString& refused) {
   QStringList quoted;
@@ -39,31 +20,6 @@ QString RefusedCharactersTip(const QString& refused) {
   }
   return QStringLiteral("Символы %1 не входят в кодировку Windows-1251")
       .arg(quoted.join(QStringLiteral(", ")));
-}
-
-bool HoldsInCp1251(char32_t codePoint) {
-  return Cp1251CodePoints().contains(codePoint);
-}
-
-QString FitCp1251(const QString& text) {
-  QString fitted;
-  for (const char32_t point : text.toUcs4()) {
-    if (HoldsInCp1251(point)) {
-      fitted += QString::fromUcs4(&point, 1);
-      continue;
-    }
-    // The compatibility decomposition without its combining marks: the plain letters.
-    QString plain;
-    bool fits = true;
-    for (const char32_t part :
-         QString::fromUcs4(&point, 1).normalized(QString::NormalizationForm_KD).toUcs4()) {
-      if (QChar::category(part) == QChar::Mark_NonSpacing) continue;
-      if (!HoldsInCp1251(part)) fits = false;
-      plain += QString::fromUcs4(&part, 1);
-    }
-    fitted += fits && !plain.isEmpty() ? plain : QStringLiteral("?");
-  }
-  return fitted;
 }
 
 QString KeepCp1251(const QString& text) {
@@ -86,7 +42,7 @@ QValidator::State Cp1251Validator::validate(QString& input, int& pos) const {
             : 1;
     const char32_t point = width == 2 ? QChar::surrogateToUcs4(input.at(i), input.at(i + 1))
                                       : char32_t{input.at(i).unicode()};
-    if (HoldsInCp1251(point)) {
+    if (disc::HoldsInCp1251(point)) {
       kept += input.mid(i, width);
     } else {
       refused += input.mid(i, width);

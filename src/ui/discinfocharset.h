@@ -7,16 +7,8 @@
 
 namespace sorvo::ui {
 
-// Whether the character with this code point has a Windows-1251 form.
-bool HoldsInCp1251(char32_t codePoint);
-
 // The text without the characters that Windows-1251 cannot hold.
 QString KeepCp1251(const QString& text);
-
-// Fetched text as the catalogue can hold it: a letter with marks that Windows-1251 lacks becomes
-// its plain letter ("é" gives "e"), as the system's best fit for the code page does, and what has
-// no such form becomes "?".
-QString FitCp1251(const QString& text);
 
 // The short tip shown at the edit box for refused characters: each named once, in guillemets.
 QString RefusedCharactersTip(const QString& refused);

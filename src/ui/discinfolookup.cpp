@@ -6,12 +6,10 @@
 #include <QPushButton>
 #include <utility>
 
-#include "diag/diagnostics.h"
 #include "disc/cditems.h"
 #include "disc/timetext.h"
-#include "lookup/disclookup.h"
+#include "lookup/discdescriber.h"
 #include "ui/discinfo.h"
-#include "ui/discinfocharset.h"
 #include "ui/lookupchooser.h"
 
 namespace sorvo::ui {
@@ -27,7 +25,7 @@ const QString kSearchingCaption = QStringLiteral("Поиск…");
 }  // namespace
 
 bool TDiscInfoF::LookingUp() const {
-  return lookup_ && lookup_->Running();
+  return describer_->Running();
 }
 
 void TDiscInfoF::OfferFound(const std::vector<lookup::FoundDescription>& found) {
@@ -46,58 +44,49 @@ void TDiscInfoF::LookupBTNClick() {
     LookupDone(result);
     return;
   }
-  const lookup::LookupToc toc = TocOf(*cd_);
-  if (!lookup_) {
-    QString error;
-    lookup_ = lookup::NewDiscLookup(lookup::DefaultLookupOptions(), error);
-    if (!lookup_) {
-      diag::Report(diag::Severity::Error, diag::Layer::Ui, "disc lookup: " + error.toStdString());
-      CDInfoTXT->setText(QStringLiteral("Поиск в сети недоступен: служба поиска не установлена."));
-      return;
-    }
+  bool unavailable = false;
+  const bool started = describer_->Start(
+      *cd_, [this](const lookup::LookupResult& result) { LookupDone(result); }, &unavailable);
+  if (!started) {
+    CDInfoTXT->setText(
+        unavailable ? QStringLiteral("Поиск в сети недоступен: служба поиска не установлена.")
+                    : lookup::NothingFoundMessage({}));
+    return;
   }
   LookupBTN->setText(kSearchingCaption);
   LookupBTN->setEnabled(false);
-  lookup_->Start(toc, [this](const lookup::LookupResult& result) { LookupDone(result); });
 }
 
 void TDiscInfoF::LookupDone(const lookup::LookupResult& result) {
   LookupBTN->setText(kLookupCaption);
   LookupBTN->setEnabled(true);
-  for (const lookup::LookupFailure& failure : result.failures) {
-    diag::Report(diag::Severity::Warning, diag::Layer::Ui,
-                 "disc lookup: " + failure.detail.toStdString());
-  }
   if (cd_ == nullptr) return;
   if (result.found.empty()) {
     CDInfoTXT->setText(lookup::NothingFoundMessage(result));
     return;
   }
-  const int chosen = result.found.size() == 1 ? 0 : ChooseFoundDescription(this, result.found);
+  const int chosen = lookup::TakesItself(result) ? 0 : ChooseFoundDescription(this, result.found);
   if (chosen >= 0 && cd_ != nullptr) ApplyFound(result.found[static_cast<std::size_t>(chosen)]);
 }
 
 void TDiscInfoF::ApplyFound(const lookup::FoundDescription& found) {
   if (cd_ == nullptr) return;
-  const auto fill = [this](QLineEdit* box, const QString& text) {
-    if (text.isEmpty()) return;
-    const QString fitted = FitCp1251(text);
-    box->setText(fitted);
-    MarkFitted(box, fitted != text);
-  };
-  fill(ArtistED, found.artist);
-  fill(AlbumED, found.album);
-  fill(YearED, found.year);
-  fittedTitles_.clear();
-  const int count = std::min<int>(static_cast<int>(found.titles.size()), cd_->Tracks.Count());
-  for (int i = 0; i < count && i < TrackListLB->count(); ++i) {
-    const QString& title = found.titles[static_cast<std::size_t>(i)];
-    if (title.isEmpty()) continue;
-    const QString fitted = FitCp1251(title);
-    if (fitted != title) fittedTitles_.insert(i);
-    cd_->Tracks.Items(i).SetTitle(fitted);
-    TrackListLB->item(i)->setText(disc::RowNumberText(i + 1) + fitted);
-  }
+  const lookup::FittedTexts fitted = lookup::ApplyFound(*cd_, found);
+  // The boxes show the model's texts as typed ones would be; their handlers write the same back.
+  const QString artist = cd_->Artist();
+  const QString album = cd_->Album();
+  const QString year = cd_->Year();
+  ArtistED->setText(artist);
+  AlbumED->setText(album);
+  YearED->setText(year);
+  MarkFitted(ArtistED, fitted.artist);
+  MarkFitted(AlbumED, fitted.album);
+  // A long text shows its start, as one loaded from the catalogue does.
+  for (QLineEdit* box : {ArtistED, AlbumED, YearED}) box->setCursorPosition(0);
+  fittedTitles_ = fitted.titles;
+  const int count = std::min<int>(cd_->Tracks.Count(), TrackListLB->count());
+  for (int i = 0; i < count; ++i)
+    TrackListLB->item(i)->setText(disc::RowNumberText(i + 1) + cd_->Tracks.Items(i).Title());
   TrackListLBClick();
 }
 
@@ -108,8 +97,7 @@ void TDiscInfoF::MarkFitted(QLineEdit* box, bool fitted) {
 void TDiscInfoF::AbandonLookup() {
   // A chooser still open goes too.
   for (QDialog* child : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) child->reject();
-  if (!lookup_) return;
-  lookup_->Abandon();
+  describer_->Abandon();
   LookupBTN->setText(kLookupCaption);
   LookupBTN->setEnabled(true);
 }

@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "device/cdaudio.h"
-#include "disc/cditems.h"
 #include "ui/fonts.h"
 
 namespace sorvo::ui {
@@ -32,8 +30,7 @@ QString FoundDescriptionText(const lookup::FoundDescription& found) {
   QString text = found.artist + QStringLiteral(" — ") + found.album;
   if (!found.year.isEmpty()) text += QStringLiteral(" (") + found.year + u')';
   text += QStringLiteral(", ") + TrackCountText(found.titles.size()) + QStringLiteral(", ");
-  text +=
-      found.source == lookup::Source::Cddb ? QStringLiteral("CDDB") : QStringLiteral("MusicBrainz");
+  text += found.source;
   return text;
 }
 
@@ -57,27 +54,6 @@ int ChooseFoundDescription(QWidget* parent, const std::vector<lookup::FoundDescr
   chooser.resize(420, 200);
   if (chooser.exec() != QDialog::Accepted) return -1;
   return list->currentRow();
-}
-
-lookup::LookupToc TocOf(const disc::TCD& cd) {
-  std::vector<std::uint32_t> starts;
-  for (int i = 0; i < cd.Tracks.Count(); ++i) starts.push_back(cd.Tracks.Items(i).StartPos());
-  const std::uint32_t leadOut = starts.empty() ? 0 : starts.front() + cd.Length;
-  lookup::LookupToc toc = lookup::TocFromMilliseconds(starts, leadOut);
-  // The services want the disc's own track numbers and which tracks hold data; the device
-  // numbers the tracks from 1.
-  std::uint32_t first = 0;
-  if (device::QueryStatus(cd.DeviceID, drives::MCI_SORVO_STATUS_FIRST_TRACK, first) == 0 &&
-      first >= 1 && first <= 99)
-    toc.firstTrack = static_cast<int>(first);
-  for (int i = 0; i < cd.Tracks.Count(); ++i) {
-    std::uint32_t type = 0;
-    const bool data = device::QueryTrackStatus(cd.DeviceID, drives::MCI_CDA_STATUS_TYPE_TRACK,
-                                               cd.Tracks.Items(i).TrackNumber(), type) == 0 &&
-                      type == drives::MCI_CDA_TRACK_OTHER;
-    toc.dataTracks.push_back(data);
-  }
-  return toc;
 }
 
 }  // namespace sorvo::ui

@@ -8,10 +8,6 @@
 
 class QWidget;
 
-namespace sorvo::disc {
-class TCD;
-}
-
 namespace sorvo::ui {
 
 // The row of one description.
@@ -19,8 +15,5 @@ QString FoundDescriptionText(const lookup::FoundDescription& found);
 
 // The index of the chosen description; -1 when the user cancels.
 int ChooseFoundDescription(QWidget* parent, const std::vector<lookup::FoundDescription>& found);
-
-// The table of contents of the disc in the model, as the services are asked with it.
-lookup::LookupToc TocOf(const disc::TCD& cd);
 
 }  // namespace sorvo::ui

@@ -181,7 +181,7 @@ TEST(CddbAnswerTest, AnEntryGivesArtistAlbumYearAndEveryTitle) {
   ASSERT_EQ(answer.fault, AnswerFault::None);
   ASSERT_TRUE(answer.description);
   const FoundDescription& found = *answer.description;
-  EXPECT_EQ(found.source, Source::Cddb);
+  EXPECT_EQ(found.source, CddbService().Name());
   EXPECT_EQ(found.artist, QStringLiteral("Nordic Artist"));
   EXPECT_EQ(found.album, QStringLiteral("Winter Songs"));  // joined from two lines
   EXPECT_EQ(found.year, QStringLiteral("1999"));
@@ -235,7 +235,7 @@ TEST(MusicBrainzAnswerTest, TheMediumHoldingTheDiscIsTakenFromEachRelease) {
   ASSERT_EQ(answer.fault, AnswerFault::None);
   ASSERT_EQ(answer.descriptions.size(), 2u);
   const FoundDescription& first = answer.descriptions[0];
-  EXPECT_EQ(first.source, Source::MusicBrainz);
+  EXPECT_EQ(first.source, MusicBrainzService().Name());
   EXPECT_EQ(first.artist, QStringLiteral("Nordic Artist feat. Хор"));
   EXPECT_EQ(first.album, QStringLiteral("Winter Songs"));
   EXPECT_EQ(first.year, QStringLiteral("1999"));

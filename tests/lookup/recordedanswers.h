@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 
+#include "lookup/lookupservice.h"
 #include "lookup/lookuptoc.h"
 #include "support/httpserver.h"
 
@@ -23,9 +24,21 @@ inline HttpAnswer RecordedHttpAnswer(const char* name, int status = 200) {
           false};
 }
 
-// Whether a request to the local server asks its CDDB part (the other is MusicBrainz).
+// A service's address on the local server: the service's key as the first folder, so that one
+// server answers for every service of the list.
+inline QString LocalServiceUrl(const HttpServer& server, const lookup::LookupService& service) {
+  return server.Url() + u'/' + service.Key();
+}
+
+inline bool IsRequestOf(const HttpRequest& request, const lookup::LookupService& service) {
+  const QString path = request.url.path();
+  const QString folder = u'/' + service.Key();
+  return path == folder || path.startsWith(folder + u'/');
+}
+
+// Whether a request to the local server asks its CDDB part.
 inline bool IsCddbRequest(const HttpRequest& request) {
-  return request.url.path() == QStringLiteral("/cddb.cgi");
+  return IsRequestOf(request, lookup::CddbService());
 }
 
 inline lookup::LookupToc RecordedDiscToc() {

@@ -42,10 +42,11 @@ class LookupServiceTest : public ::testing::Test {
   void SetUp() override {
     SetLookupModuleFolder(QStringLiteral(SORVO_LOOKUP_MODULE_FOLDER));
     ASSERT_TRUE(server.Listening());
-    options.cddbUrl = server.Url() + QStringLiteral("/cddb.cgi");
-    options.musicBrainzUrl = server.Url();
+    for (const LookupService* service : LookupServices()) {
+      options.services[service->Key()] = {test::LocalServiceUrl(server, *service),
+                                          std::min(service->SpacingMs(), 300)};
+    }
     options.requestLimitMs = 2000;
-    options.musicBrainzSpacingMs = 300;
     options.longestRetryWaitMs = 2000;
   }
 
@@ -75,9 +76,9 @@ class LookupServiceTest : public ::testing::Test {
 TEST_F(LookupServiceTest, BothServicesAreAskedAsTheirRulesSayAndEveryMatchIsFound) {
   const LookupResult result = LookUp();
   ASSERT_EQ(result.found.size(), 3u);
-  EXPECT_EQ(result.found[0].source, Source::Cddb);
+  EXPECT_EQ(result.found[0].source, CddbService().Name());
   EXPECT_EQ(result.found[0].titles[2], QStringLiteral("Зимний вечер"));
-  EXPECT_EQ(result.found[1].source, Source::MusicBrainz);
+  EXPECT_EQ(result.found[1].source, MusicBrainzService().Name());
   EXPECT_EQ(result.found[2].album, QStringLiteral("Winter Songs (Deluxe)"));
   // The second CDDB entry is another disc's.
   ASSERT_EQ(result.failures.size(), 1u);
@@ -94,7 +95,8 @@ TEST_F(LookupServiceTest, BothServicesAreAskedAsTheirRulesSayAndEveryMatchIsFoun
           query.contains(QStringLiteral("hello=sorvocdplayer+localhost+SorvoCDPlayer+1.0")));
       EXPECT_TRUE(query.endsWith(QStringLiteral("proto=6")));
     } else {
-      EXPECT_EQ(request.url.path(), QStringLiteral("/ws/2/discid/xUp1F2NkfP8s8jaeFn_Av3jNEI4-"));
+      EXPECT_EQ(request.url.path(),
+                QStringLiteral("/musicbrainz/ws/2/discid/xUp1F2NkfP8s8jaeFn_Av3jNEI4-"));
       const QString query = request.url.query(QUrl::FullyDecoded);
       EXPECT_TRUE(query.startsWith(QStringLiteral("toc=1+22+303602+150+9700+")));
       EXPECT_TRUE(query.endsWith(QStringLiteral("&inc=artist-credits+recordings&fmt=json")));
@@ -170,7 +172,7 @@ TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnsw
     EXPECT_TRUE(result.found.empty());
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_EQ(result.failures[0].fault, c.fault);
-    EXPECT_EQ(result.failures[0].source, Source::MusicBrainz);
+    EXPECT_EQ(result.failures[0].source, MusicBrainzService().Name());
     EXPECT_EQ(NothingFoundMessage(result), c.message);
   }
   // A failing CDDB server does not hide what MusicBrainz found.
@@ -181,7 +183,7 @@ TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnsw
   const LookupResult result = LookUp();
   EXPECT_EQ(result.found.size(), 1u);
   ASSERT_EQ(result.failures.size(), 1u);
-  EXPECT_EQ(result.failures[0].source, Source::Cddb);
+  EXPECT_EQ(result.failures[0].source, CddbService().Name());
 }
 
 TEST_F(LookupServiceTest, ASlowDownIsWaitedForAsAskedAndRetriedOnce) {
@@ -204,7 +206,7 @@ TEST_F(LookupServiceTest, ASlowDownIsWaitedForAsAskedAndRetriedOnce) {
 }
 
 TEST_F(LookupServiceTest, MusicBrainzIsAskedAtMostOnceInItsSpacing) {
-  options.musicBrainzSpacingMs = 700;
+  options.services[MusicBrainzService().Key()].spacingMs = 700;
   LookUp();
   LookUp();
   std::vector<qint64> times;
@@ -241,8 +243,7 @@ TEST_F(LookupServiceTest, AnAbandonedLookupNeverAnswers) {
 }
 
 TEST_F(LookupServiceTest, ARefusedConnectionIsNamed) {
-  options.cddbUrl = QStringLiteral("http://127.0.0.1:1/cddb.cgi");
-  options.musicBrainzUrl = QStringLiteral("http://127.0.0.1:1");
+  for (auto& [key, service] : options.services) service.url = QStringLiteral("http://127.0.0.1:1");
   const LookupResult result = LookUp();
   ASSERT_EQ(result.failures.size(), 2u);
   EXPECT_EQ(result.failures[0].fault, LookupFault::Connection);

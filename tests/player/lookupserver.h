@@ -28,16 +28,16 @@ inline drives::VirtualDisc RecordedDisc() {
   return drives::VirtualDisc::Audio(lengths);
 }
 
-// Both services' addresses on the server, and the lookup module from the build.
+// Every service's address on the server, and the lookup module from the build.
 inline void AskLookupsOf(const HttpServer& server) {
   lookup::SetLookupModuleFolder(QStringLiteral(SORVO_LOOKUP_MODULE_FOLDER));
-  qputenv("SORVOCDPLAYER_CDDB_URL", (server.Url() + QStringLiteral("/cddb.cgi")).toUtf8());
-  qputenv("SORVOCDPLAYER_MUSICBRAINZ_URL", server.Url().toUtf8());
+  for (const lookup::LookupService* service : lookup::LookupServices())
+    qputenv(service->UrlVariable().constData(), LocalServiceUrl(server, *service).toUtf8());
 }
 
 inline void ForgetLookupServer() {
-  qunsetenv("SORVOCDPLAYER_CDDB_URL");
-  qunsetenv("SORVOCDPLAYER_MUSICBRAINZ_URL");
+  for (const lookup::LookupService* service : lookup::LookupServices())
+    qunsetenv(service->UrlVariable().constData());
 }
 
 }  // namespace sorvo::test

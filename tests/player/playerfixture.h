@@ -11,6 +11,7 @@
 #include "disc/cditems.h"
 #include "drives/drivetable.h"
 #include "drives/virtualdrive.h"
+#include "lookup/lookupservice.h"
 #include "platform/application.h"
 #include "platform/registry.h"
 #include "player/mainf.h"
@@ -32,8 +33,10 @@ class PlayerFixture : public ::testing::Test {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     // No player test reaches the public disc services, whatever it switches on.
-    qputenv("SORVOCDPLAYER_CDDB_URL", "http://127.0.0.1:9/cddb.cgi");
-    qputenv("SORVOCDPLAYER_MUSICBRAINZ_URL", "http://127.0.0.1:9");
+    for (const lookup::LookupService* service : lookup::LookupServices()) {
+      qputenv(service->UrlVariable().constData(),
+              QStringLiteral("http://127.0.0.1:9/%1").arg(service->Key()).toUtf8());
+    }
     disc::TCD::SetCatalogueFolder(catalogue.path());
     drives::DriveTable::Instance().Clear();
     clock = std::make_shared<drives::ManualClock>();

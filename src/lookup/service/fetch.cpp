@@ -27,9 +27,19 @@ LookupFault FaultOf(QNetworkReply::NetworkError error) {
       return LookupFault::Proxy;
     case QNetworkReply::TimeoutError:
       return LookupFault::Timeout;
+    case QNetworkReply::RemoteHostClosedError:
+      return LookupFault::Closed;
     default:
       return LookupFault::Connection;
   }
+}
+
+// An error that Qt gives beside an HTTP status when the connection failed after the status
+// line came, or the body's packing is damaged: what came is not the whole answer. The errors of
+// HTTP error statuses themselves (content and server errors, a 400's invalid operation) are not.
+bool IsBrokenBody(QNetworkReply::NetworkError error) {
+  return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+         error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError;
 }
 
 struct Attempt {
@@ -61,7 +71,12 @@ void Finish(const std::shared_ptr<Attempt>& attempt, QNetworkReply* reply, bool 
     outcome.detail = reply->errorString();
   } else {
     outcome.status = status.toInt();
-    if (outcome.status == 503 || outcome.status == 429) {
+    if (IsBrokenBody(reply->error())) {
+      outcome.fault = LookupFault::Cut;
+      outcome.detail = QStringLiteral("the answer (HTTP %1) is not whole: %2")
+                           .arg(outcome.status)
+                           .arg(reply->errorString());
+    } else if (outcome.status == 503 || outcome.status == 429) {
       const int wait = RetryWaitMs(*reply);
       if (!attempt->retried && wait <= attempt->limits.longestRetryWaitMs) {
         attempt->retried = true;
@@ -72,6 +87,8 @@ void Finish(const std::shared_ptr<Attempt>& attempt, QNetworkReply* reply, bool 
       outcome.detail = QStringLiteral("HTTP %1, asked to wait %2 ms").arg(outcome.status).arg(wait);
     } else {
       outcome.body = reply->readAll();
+      outcome.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+      outcome.location = reply->header(QNetworkRequest::LocationHeader).toUrl().toString();
     }
   }
   attempt->done(std::move(outcome));

@@ -24,6 +24,8 @@ struct FetchOutcome {
   LookupFault fault = LookupFault::None;
   QString detail;
   int status = 0;
+  QString reason;    // the status line's words
+  QString location;  // where a redirect that was not followed points
   QByteArray body;
 };
 

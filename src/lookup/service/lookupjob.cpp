@@ -3,146 +3,125 @@
 #include <QNetworkAccessManager>
 #include <QUrl>
 
-#include "lookup/cddbanswer.h"
-#include "lookup/musicbrainzanswer.h"
-
 namespace sorvo::lookup {
 namespace {
-
-// A CDDB entry is a few kilobytes; a MusicBrainz disc with its releases and recordings can be a
-// few hundred.
-constexpr qint64 kMaxCddbBytes = 256 * 1024;
-constexpr qint64 kMaxMusicBrainzBytes = 4 * 1024 * 1024;
-// Matches beyond these are not read: a chooser of more helps no one.
-constexpr std::size_t kMaxCddbReads = 8;
 
 const QByteArray kUserAgent =
     QByteArrayLiteral("SorvoCDPlayer/" SORVO_VERSION " ( " SORVO_LOOKUP_CONTACT " )");
 
-QNetworkRequest Request(const QString& base, const QString& pathAndQuery) {
-  QNetworkRequest request(QUrl(base + pathAndQuery, QUrl::StrictMode));
+QNetworkRequest Request(const QString& base, const ServiceRequest& asked) {
+  QNetworkRequest request(QUrl(base + asked.pathAndQuery, QUrl::StrictMode));
   request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
+  if (!asked.accept.isEmpty()) request.setRawHeader("Accept", asked.accept);
   return request;
 }
 
-// The CDDB command over HTTP: the words of the command and of the hello joined by "+". The hello
-// names the program, not the user or the machine.
-QNetworkRequest CddbRequest(const QString& base, const QString& command) {
-  QString words = command;
-  words.replace(u' ', u'+');
-  return Request(
-      base,
-      QStringLiteral("?cmd=") + words +
-          QStringLiteral("&hello=sorvocdplayer+localhost+SorvoCDPlayer+" SORVO_VERSION "&proto=6"));
-}
-
-LookupFault FaultOf(AnswerFault fault) {
-  switch (fault) {
-    case AnswerFault::Malformed:
-      return LookupFault::Malformed;
-    case AnswerFault::OtherDisc:
-      return LookupFault::OtherDisc;
-    case AnswerFault::ServiceError:
-      return LookupFault::Service;
-    case AnswerFault::None:
-      break;
+// What an HTTP error status says, for the note.
+QString HttpDetail(const FetchOutcome& outcome) {
+  QString detail = QStringLiteral("HTTP %1").arg(outcome.status);
+  if (!outcome.reason.isEmpty()) detail += u' ' + outcome.reason;
+  if (outcome.status >= 300 && outcome.status < 400) {
+    detail += outcome.location.isEmpty()
+                  ? QStringLiteral(", a redirect that names no address")
+                  : QStringLiteral(
+                        ", a redirect to %1 that is not followed (it is not as safe "
+                        "as the address asked)")
+                        .arg(outcome.location);
   }
-  return LookupFault::None;
+  return detail;
 }
 
 }  // namespace
 
 LookupJob::LookupJob(QNetworkAccessManager& network, LookupOptions options, LookupToc toc,
-                     std::function<int()> musicBrainzSlot, Done done)
+                     Slot slot, Done done)
     : network_(network),
       options_(std::move(options)),
       toc_(std::move(toc)),
-      musicBrainzSlot_(std::move(musicBrainzSlot)),
+      slot_(std::move(slot)),
       done_(std::move(done)) {}
 
 void LookupJob::Start() {
-  servicesRunning_ = 2;
-  Fetch(network_,
-        CddbRequest(options_.cddbUrl, QStringLiteral("cddb query ") + toc_.CddbQueryArguments()),
-        {options_.requestLimitMs, kMaxCddbBytes, options_.longestRetryWaitMs}, this, nullptr,
-        [this](const FetchOutcome& outcome) { CddbQueried(outcome); });
-
-  // A disc MusicBrainz has no identity for is not asked about; the diagnostics say why.
-  if (toc_.MusicBrainzId().isEmpty()) {
-    musicBrainzNote_ = QStringLiteral("MusicBrainz is not asked: ") + toc_.MusicBrainzRefusal();
-    return ServiceDone();
+  for (const LookupService* service : LookupServices()) {
+    const auto given = options_.services.find(service->Key());
+    ServiceOptions options = given != options_.services.end()
+                                 ? given->second
+                                 : ServiceOptions{service->PublicUrl(), service->SpacingMs()};
+    std::vector<ServiceRequest> requests = service->RequestsFor(toc_);
+    // A disc the service has no name for is not asked about; the diagnostics say why.
+    if (requests.empty()) {
+      if (const QString refusal = service->RefusalFor(toc_); !refusal.isEmpty()) {
+        result_.failures.push_back({LookupFault::None,
+                                    service->Name(),
+                                    0,
+                                    service->Name() + QStringLiteral(" is not asked: ") + refusal,
+                                    {}});
+      }
+    }
+    runs_.push_back({service, std::move(options), std::move(requests), {}});
   }
-  QNetworkRequest musicBrainz =
-      Request(options_.musicBrainzUrl,
-              QStringLiteral("/ws/2/discid/%1?toc=%2&inc=artist-credits+recordings&fmt=json")
-                  .arg(toc_.MusicBrainzId(), QString(toc_.MusicBrainzToc()).replace(u' ', u'+')));
-  musicBrainz.setRawHeader("Accept", "application/json");
-  Fetch(network_, musicBrainz,
-        {options_.requestLimitMs, kMaxMusicBrainzBytes, options_.longestRetryWaitMs}, this,
-        musicBrainzSlot_, [this](const FetchOutcome& outcome) { MusicBrainzAnswered(outcome); });
+  runsLeft_ = runs_.size();
+  for (std::size_t run = 0; run < runs_.size(); ++run) AskNext(run);
 }
 
-void LookupJob::CddbQueried(const FetchOutcome& outcome) {
-  if (outcome.fault != LookupFault::None) return Fail(Source::Cddb, outcome.fault, outcome.detail);
-  if (outcome.status != 200) return Fail(Source::Cddb, LookupFault::Http, {}, outcome.status);
-  CddbQueryAnswer answer = ParseCddbQuery(outcome.body);
-  if (answer.fault != AnswerFault::None)
-    return Fail(Source::Cddb, FaultOf(answer.fault), QString::fromUtf8(outcome.body.left(80)));
-  cddbMatches_ = std::move(answer.matches);
-  if (cddbMatches_.size() > kMaxCddbReads) cddbMatches_.resize(kMaxCddbReads);
-  ReadNextCddbMatch();
+void LookupJob::AskNext(std::size_t run) {
+  Run& current = runs_[run];
+  if (current.queue.empty()) return RunDone();
+  ServiceRequest request = std::move(current.queue.front());
+  current.queue.erase(current.queue.begin());
+  std::function<int()> pace;
+  if (current.options.spacingMs > 0) {
+    pace = [this, key = current.service->Key(), spacing = current.options.spacingMs] {
+      return slot_(key, spacing);
+    };
+  }
+  const QNetworkRequest http = Request(current.options.url, request);
+  Fetch(network_, http,
+        {options_.requestLimitMs, current.service->MaxAnswerBytes(), options_.longestRetryWaitMs},
+        this, std::move(pace),
+        [this, run, request](const FetchOutcome& outcome) { Answered(run, request, outcome); });
 }
 
-void LookupJob::ReadNextCddbMatch() {
-  if (nextMatch_ >= cddbMatches_.size()) return ServiceDone();
-  const CddbMatch& match = cddbMatches_[nextMatch_++];
-  Fetch(network_,
-        CddbRequest(options_.cddbUrl,
-                    QStringLiteral("cddb read %1 %2").arg(match.category, match.discId)),
-        {options_.requestLimitMs, kMaxCddbBytes, options_.longestRetryWaitMs}, this, nullptr,
-        [this, discId = match.discId](const FetchOutcome& outcome) {
-          if (outcome.fault != LookupFault::None)
-            return Fail(Source::Cddb, outcome.fault, outcome.detail);
-          if (outcome.status != 200)
-            return Fail(Source::Cddb, LookupFault::Http, {}, outcome.status);
-          CddbReadAnswer answer = ParseCddbRead(outcome.body, discId, toc_.TrackCount());
-          if (answer.description) {
-            cddbFound_.push_back(std::move(*answer.description));
-          } else {
-            result_.failures.push_back({FaultOf(answer.fault), Source::Cddb, 0,
-                                        QStringLiteral("the entry %1 is not usable").arg(discId)});
-          }
-          ReadNextCddbMatch();
-        });
-}
-
-void LookupJob::MusicBrainzAnswered(const FetchOutcome& outcome) {
-  if (outcome.fault != LookupFault::None)
-    return Fail(Source::MusicBrainz, outcome.fault, outcome.detail);
-  // An identity that is unknown and a table like no other: nothing found.
-  if (outcome.status == 404) return ServiceDone();
+void LookupJob::Answered(std::size_t run, const ServiceRequest& request,
+                         const FetchOutcome& outcome) {
+  Run& current = runs_[run];
+  const LookupService& service = *current.service;
+  if (outcome.fault != LookupFault::None) return Fail(run, outcome.fault, outcome.detail);
+  // "No content" and the service's own "not found" plainly find nothing.
+  if (outcome.status == 204 || service.MeansNothingFound(outcome.status)) return AskNext(run);
   if (outcome.status != 200)
-    return Fail(Source::MusicBrainz, LookupFault::Http, {}, outcome.status);
-  MusicBrainzAnswer answer =
-      ParseMusicBrainz(outcome.body, toc_.MusicBrainzId(), toc_.MusicBrainzTrackCount());
-  if (answer.fault != AnswerFault::None)
-    return Fail(Source::MusicBrainz, FaultOf(answer.fault),
-                QString::fromUtf8(outcome.body.left(80)));
-  musicBrainzFound_ = std::move(answer.descriptions);
-  ServiceDone();
+    return Fail(run, LookupFault::Http, HttpDetail(outcome), outcome.status);
+  if (outcome.body.isEmpty())
+    return Fail(run, LookupFault::Malformed, QStringLiteral("an empty answer (HTTP 200)"));
+
+  ServiceStep step = service.Read(request, outcome.body, toc_);
+  for (FoundDescription& found : step.found) {
+    CleanFetchedTexts(found);
+    current.found.push_back(std::move(found));
+  }
+  if (step.fault != LookupFault::None) {
+    result_.failures.push_back(
+        {step.fault, service.Name(), 0, std::move(step.detail), std::move(step.message)});
+  }
+  for (ServiceRequest& next : step.next) current.queue.push_back(std::move(next));
+  AskNext(run);
 }
 
-void LookupJob::Fail(Source source, LookupFault fault, QString detail, int status) {
-  result_.failures.push_back({fault, source, status, std::move(detail)});
-  ServiceDone();
+void LookupJob::Fail(std::size_t run, LookupFault fault, QString detail, int status,
+                     QString message) {
+  const LookupService& service = *runs_[run].service;
+  result_.failures.push_back({fault, service.Name(), status,
+                              service.Name() + QStringLiteral(": ") + detail, std::move(message)});
+  // The service's requests that were still to come are not asked.
+  runs_[run].queue.clear();
+  RunDone();
 }
 
-void LookupJob::ServiceDone() {
-  if (--servicesRunning_ > 0) return;
-  if (!musicBrainzNote_.isEmpty())
-    result_.failures.push_back({LookupFault::None, Source::MusicBrainz, 0, musicBrainzNote_});
-  for (FoundDescription& found : cddbFound_) result_.found.push_back(std::move(found));
-  for (FoundDescription& found : musicBrainzFound_) result_.found.push_back(std::move(found));
+void LookupJob::RunDone() {
+  if (--runsLeft_ > 0) return;
+  for (Run& run : runs_) {
+    for (FoundDescription& found : run.found) result_.found.push_back(std::move(found));
+  }
   done_(result_);
   deleteLater();
 }

@@ -1,10 +1,11 @@
 #pragma once
-// One lookup of one disc on the service's thread: the CDDB query and the reads of its matches,
-// and the MusicBrainz disc lookup, side by side; the result once both are done.
+// One lookup of one disc on the service's thread: every service of the list side by side, each
+// with its requests one after another; the result once all are done.
 #include <QObject>
 #include <functional>
 
 #include "lookup/disclookup.h"
+#include "lookup/lookupservice.h"
 #include "lookup/service/fetch.h"
 
 class QNetworkAccessManager;
@@ -14,32 +15,39 @@ namespace sorvo::lookup {
 class LookupJob final : public QObject {
  public:
   using Done = std::function<void(const LookupResult&)>;
-  // `musicBrainzSlot` says how long to wait before the next MusicBrainz request and reserves
-  // that moment for it; the service keeps one pace for all lookups.
-  LookupJob(QNetworkAccessManager& network, LookupOptions options, LookupToc toc,
-            std::function<int()> musicBrainzSlot, Done done);
+  // Says how long to wait before the next request of the service with this key, keeping the
+  // least time between two of them, and reserves that moment for it: the service keeps one pace
+  // for all lookups.
+  using Slot = std::function<int(const QString& key, int spacingMs)>;
+
+  LookupJob(QNetworkAccessManager& network, LookupOptions options, LookupToc toc, Slot slot,
+            Done done);
 
   void Start();
 
  private:
-  void CddbQueried(const FetchOutcome& outcome);
-  void ReadNextCddbMatch();
-  void MusicBrainzAnswered(const FetchOutcome& outcome);
-  void Fail(Source source, LookupFault fault, QString detail, int status = 0);
-  void ServiceDone();
+  // One service's part of the lookup.
+  struct Run {
+    const LookupService* service;
+    ServiceOptions options;
+    std::vector<ServiceRequest> queue;
+    std::vector<FoundDescription> found;
+  };
+
+  void AskNext(std::size_t run);
+  void Answered(std::size_t run, const ServiceRequest& request, const FetchOutcome& outcome);
+  void Fail(std::size_t run, LookupFault fault, QString detail, int status = 0,
+            QString message = {});
+  void RunDone();
 
   QNetworkAccessManager& network_;
   const LookupOptions options_;
   const LookupToc toc_;
-  std::function<int()> musicBrainzSlot_;
+  Slot slot_;
   Done done_;
-  std::vector<struct CddbMatch> cddbMatches_;
-  std::size_t nextMatch_ = 0;
-  std::vector<FoundDescription> cddbFound_;
-  std::vector<FoundDescription> musicBrainzFound_;
+  std::vector<Run> runs_;
+  std::size_t runsLeft_ = 0;
   LookupResult result_;
-  QString musicBrainzNote_;  // why MusicBrainz was not asked, if it was not
-  int servicesRunning_ = 0;
 };
 
 }  // namespace sorvo::lookup

@@ -7,6 +7,7 @@
 #include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QThread>
+#include <map>
 #include <mutex>
 
 #include "lookup/lookupentry.h"
@@ -26,12 +27,14 @@ class ServiceThread {
   QObject* Context() const { return context_; }
   QNetworkAccessManager& Network() { return *network_; }
 
-  // On the service's thread: how long the next MusicBrainz request waits, reserving its moment.
-  int MusicBrainzSlot(int spacingMs) {
+  // On the service's thread: how long the next request of a paced service waits, reserving its
+  // moment.
+  int Slot(const QString& key, int spacingMs) {
     if (!clock_.isValid()) clock_.start();
     const qint64 now = clock_.elapsed();
-    const qint64 at = nextMusicBrainz_ < 0 ? now : std::max(now, nextMusicBrainz_);
-    nextMusicBrainz_ = at + spacingMs;
+    const auto next = next_.find(key);
+    const qint64 at = next == next_.end() ? now : std::max(now, next->second);
+    next_[key] = at + spacingMs;
     return static_cast<int>(at - now);
   }
 
@@ -60,7 +63,7 @@ class ServiceThread {
   QObject* context_ = nullptr;
   QNetworkAccessManager* network_ = nullptr;
   QElapsedTimer clock_;
-  qint64 nextMusicBrainz_ = -1;
+  std::map<QString, qint64> next_;  // by service key: the first moment free for a request
 };
 
 constexpr const char* kOwnerProperty = "sorvoLookupOwner";
@@ -109,9 +112,7 @@ class ServiceLookup final : public DiscLookup {
       if (!toc.IsValid()) return deliver({});
       auto* job = new LookupJob(
           service.Network(), options, toc,
-          [&service, spacing = options.musicBrainzSpacingMs] {
-            return service.MusicBrainzSlot(spacing);
-          },
+          [&service](const QString& key, int spacingMs) { return service.Slot(key, spacingMs); },
           deliver);
       job->setParent(service.Context());
       job->setProperty(kOwnerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(back.get())));

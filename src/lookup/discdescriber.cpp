@@ -1,0 +1,77 @@
+#include "lookup/discdescriber.h"
+
+#include "diag/diagnostics.h"
+#include "disc/cditems.h"
+#include "disc/cp1251fit.h"
+#include "lookup/disctoc.h"
+
+namespace sorvo::lookup {
+namespace {
+
+void Note(diag::Severity severity, const QString& text) {
+  diag::Report(severity, diag::Layer::Lookup, "disc lookup: " + text.toStdString());
+}
+
+}  // namespace
+
+DiscDescriber::DiscDescriber() = default;
+DiscDescriber::~DiscDescriber() = default;
+
+bool DiscDescriber::Start(const disc::TCD& cd, Done done, bool* unavailable) {
+  if (unavailable != nullptr) *unavailable = false;
+  Abandon();
+  const LookupToc toc = TocOf(cd);
+  if (!toc.IsValid()) {
+    Note(diag::Severity::Note, QStringLiteral("the disc's table of contents cannot be looked up"));
+    return false;
+  }
+  if (!lookup_) {
+    QString error;
+    lookup_ = NewDiscLookup(DefaultLookupOptions(), error);
+    if (!lookup_) {
+      Note(diag::Severity::Error, error);
+      if (unavailable != nullptr) *unavailable = true;
+      return false;
+    }
+  }
+  const QString ident = cd.Ident;
+  lookup_->Start(toc, [ident, done = std::move(done)](const LookupResult& result) {
+    for (const LookupFailure& failure : result.failures)
+      Note(diag::Severity::Warning, failure.detail);
+    if (result.found.empty() && result.failures.empty())
+      Note(diag::Severity::Note, QStringLiteral("no description of disc %1 found").arg(ident));
+    done(result);
+  });
+  return true;
+}
+
+void DiscDescriber::Abandon() {
+  if (lookup_) lookup_->Abandon();
+}
+
+bool DiscDescriber::Running() const {
+  return lookup_ && lookup_->Running();
+}
+
+FittedTexts ApplyFound(disc::TCD& cd, const FoundDescription& found) {
+  FittedTexts fitted;
+  const auto fit = [](const QString& text, bool& changed) {
+    const QString result = disc::FitCp1251(text);
+    changed = result != text;
+    return result;
+  };
+  if (!found.artist.isEmpty()) cd.SetArtist(fit(found.artist, fitted.artist));
+  if (!found.album.isEmpty()) cd.SetAlbum(fit(found.album, fitted.album));
+  if (!found.year.isEmpty()) cd.SetYear(found.year);
+  const int count = std::min<int>(static_cast<int>(found.titles.size()), cd.Tracks.Count());
+  for (int i = 0; i < count; ++i) {
+    const QString& title = found.titles[static_cast<std::size_t>(i)];
+    if (title.isEmpty()) continue;
+    bool changed = false;
+    cd.Tracks.Items(i).SetTitle(fit(title, changed));
+    if (changed) fitted.titles.insert(i);
+  }
+  return fitted;
+}
+
+}  // namespace sorvo::lookup
