@@ -143,14 +143,13 @@ TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnsw
          return HttpAnswer{200, "{\"id\":\"" + huge + "\"}", "application/json", {}, 0, false};
        },
        LookupFault::TooLarge, QStringLiteral("Служба MusicBrainz прислала слишком большой ответ.")},
-      {"cut",
+      {"closed",
        [] {
          HttpAnswer a;
          a.closeWithoutAnswer = true;
          return a;
        },
-       LookupFault::Connection,
-       QStringLiteral("Нет связи со службой MusicBrainz: проверьте подключение к сети.")},
+       LookupFault::Closed, QStringLiteral("Служба MusicBrainz прервала соединение, не ответив.")},
       {"error", [] { return RecordedHttpAnswer("garbage.txt", 500); }, LookupFault::Http,
        QStringLiteral("Служба MusicBrainz ответила ошибкой HTTP 500.")},
       {"busy",
@@ -184,6 +183,161 @@ TEST_F(LookupServiceTest, EachFailureIsNamedInOneLineAndTheOtherServiceStillAnsw
   EXPECT_EQ(result.found.size(), 1u);
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].source, CddbService().Name());
+}
+
+TEST_F(LookupServiceTest, EveryAnswerThatIsNoDescriptionSaysWhatHappened) {
+  struct Case {
+    const char* what;
+    std::function<HttpAnswer(const HttpRequest&)> musicBrainz;
+    LookupFault fault;  // None: plainly nothing found
+    const char* noted;  // words of the note for the diagnostics
+    QString message;
+  };
+  const QByteArray json = test::RecordedAnswer(QStringLiteral("musicbrainz-discid-one.json"));
+  const Case cases[] = {
+      {"no content",
+       [](const HttpRequest&) { return HttpAnswer{204, "", "text/plain", {}, 0, false}; },
+       LookupFault::None, "", QStringLiteral("Описание диска в сети не найдено.")},
+      {"error status", [](const HttpRequest&) { return RecordedHttpAnswer("garbage.txt", 500); },
+       LookupFault::Http, "MusicBrainz: HTTP 500 Status",
+       QStringLiteral("Служба MusicBrainz ответила ошибкой HTTP 500.")},
+      {"empty",
+       [](const HttpRequest&) { return HttpAnswer{200, "", "application/json", {}, 0, false}; },
+       LookupFault::Malformed, "MusicBrainz: an empty answer (HTTP 200)",
+       QStringLiteral("Служба MusicBrainz прислала непонятный ответ.")},
+      {"not json",
+       [](const HttpRequest&) {
+         return HttpAnswer{200, "<html>\x01</html>", "text/html", {}, 0, false};
+       },
+       LookupFault::Malformed, "not a disc's JSON: \"<html>\\x01</html>\"",
+       QStringLiteral("Служба MusicBrainz прислала непонятный ответ.")},
+      {"cut off",
+       [json](const HttpRequest&) {
+         return HttpAnswer{200,
+                           json.left(json.size() / 2),
+                           "application/json",
+                           {{"Content-Length", QByteArray::number(json.size())}},
+                           0,
+                           false};
+       },
+       LookupFault::Cut, "MusicBrainz: the answer (HTTP 200) is not whole",
+       QStringLiteral("Ответ службы MusicBrainz пришёл не целиком.")},
+      {"bad packing",
+       [](const HttpRequest&) {
+         return HttpAnswer{
+             200, "not gzip at all", "application/json", {{"Content-Encoding", "gzip"}}, 0, false};
+       },
+       LookupFault::Cut, "MusicBrainz: the answer (HTTP 200) is not whole",
+       QStringLiteral("Ответ службы MusicBrainz пришёл не целиком.")},
+      {"redirect nowhere",
+       [](const HttpRequest&) { return HttpAnswer{301, "", "text/plain", {}, 0, false}; },
+       LookupFault::Http, "HTTP 301 Status, a redirect that names no address",
+       QStringLiteral("Служба MusicBrainz ответила ошибкой HTTP 301.")},
+      {"redirect to an error",
+       [this](const HttpRequest& request) {
+         if (request.url.path().startsWith(QStringLiteral("/gone")))
+           return RecordedHttpAnswer("garbage.txt", 410);
+         return HttpAnswer{
+             302, "", "text/plain", {{"Location", (server.Url() + "/gone").toUtf8()}}, 0, false};
+       },
+       LookupFault::Http, "HTTP 410 Status, after a redirect to http://127.0.0.1:",
+       QStringLiteral("Служба MusicBrainz ответила ошибкой HTTP 410.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.SetHandler([&c](const HttpRequest& request) {
+      return IsCddbRequest(request) ? RecordedHttpAnswer("cddb-query-none.txt")
+                                    : c.musicBrainz(request);
+    });
+    const LookupResult result = LookUp();
+    EXPECT_TRUE(result.found.empty());
+    EXPECT_EQ(NothingFoundMessage(result), c.message);
+    if (c.fault == LookupFault::None) {
+      EXPECT_TRUE(result.failures.empty());
+      continue;
+    }
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].fault, c.fault);
+    EXPECT_TRUE(result.failures[0].detail.contains(QString::fromUtf8(c.noted)))
+        << result.failures[0].detail.toStdString();
+  }
+}
+
+TEST_F(LookupServiceTest, ACddbRefusalIsToldInTheServersOwnTerms) {
+  struct Case {
+    const char* status;
+    QString message;
+  };
+  const Case cases[] = {
+      {"401 Specified CDDB entry not found.",
+       QStringLiteral("Служба CDDB ответила: такой записи в базе нет.")},
+      {"402 Server error.", QStringLiteral("Служба CDDB ответила: ошибка на сервере.")},
+      {"403 Database entry is corrupt.",
+       QStringLiteral("Служба CDDB ответила: запись в базе повреждена.")},
+      {"409 No handshake.",
+       QStringLiteral("Служба CDDB ответила: сервер не принял приветствие программы.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    server.SetHandler([&c](const HttpRequest& request) {
+      if (!IsCddbRequest(request)) return RecordedHttpAnswer("musicbrainz-notfound.json", 404);
+      if (CddbCommand(request).startsWith(QStringLiteral("cddb query")))
+        return RecordedHttpAnswer("cddb-query-exact.txt");
+      return HttpAnswer{200, QByteArray(c.status) + "\r\n", "text/plain", {}, 0, false};
+    });
+    const LookupResult result = LookUp();
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].fault, LookupFault::Service);
+    EXPECT_TRUE(result.failures[0].detail.contains(QString::fromLatin1(c.status).chopped(1)))
+        << result.failures[0].detail.toStdString();
+    EXPECT_EQ(NothingFoundMessage(result), c.message);
+  }
+}
+
+TEST_F(LookupServiceTest, TwoServicesFailingAlikeAreBothNamed) {
+  server.SetHandler([](const HttpRequest& request) {
+    HttpAnswer answer = IsCddbRequest(request) ? RecordedHttpAnswer("cddb-query-exact.txt")
+                                               : RecordedHttpAnswer("musicbrainz-discid.json");
+    answer.delayMs = 3000;
+    return answer;
+  });
+  const LookupResult result = LookUp();
+  ASSERT_EQ(result.failures.size(), 2u);
+  EXPECT_EQ(NothingFoundMessage(result),
+            QStringLiteral("Службы CDDB и MusicBrainz не ответили вовремя."));
+}
+
+TEST_F(LookupServiceTest, FetchedTextsCarryNoControlCharacters) {
+  // NUL, escape sequences, BEL, BS and DEL in every text of both services' answers.
+  const QByteArray hostile = QByteArrayLiteral("A\0B\x1b[31m\x07\x08\x7f\tC");
+  server.SetHandler([&hostile](const HttpRequest& request) {
+    if (!IsCddbRequest(request)) {
+      QByteArray json = test::RecordedAnswer(QStringLiteral("musicbrainz-discid-one.json"));
+      json.replace("\"Intro\"", "\"A\\u0000B\\u001b[31m\\u0007\\u0008\\u007f\\tC\"");
+      json.replace("\"Winter Songs (Deluxe)\"", "\"W\\u0000\\u009b2J\"");
+      return HttpAnswer{200, json, "application/json", {}, 0, false};
+    }
+    if (CddbCommand(request).startsWith(QStringLiteral("cddb query")))
+      return RecordedHttpAnswer("cddb-query-exact.txt");
+    QByteArray entry = test::RecordedAnswer(QStringLiteral("cddb-read.txt"));
+    entry.replace("TTITLE0=Intro", "TTITLE0=" + hostile);
+    entry.replace("DTITLE=Nordic Artist", QByteArrayLiteral("DTITLE=Nordic\0Artist\x1b"));
+    return HttpAnswer{200, entry, "text/plain", {}, 0, false};
+  });
+  const LookupResult result = LookUp();
+  ASSERT_EQ(result.found.size(), 2u) << NothingFoundMessage(result).toStdString();
+  for (const FoundDescription& found : result.found) {
+    SCOPED_TRACE(found.source.toStdString());
+    EXPECT_EQ(found.titles[0], QStringLiteral("AB[31m C"));
+    std::vector<QString> texts = found.titles;
+    texts.insert(texts.end(), {found.artist, found.album, found.year});
+    for (const QString& text : texts) {
+      for (const QChar c : text)
+        EXPECT_NE(c.category(), QChar::Other_Control) << text.toStdString();
+    }
+  }
+  EXPECT_EQ(result.found[0].artist, QStringLiteral("NordicArtist"));
+  EXPECT_EQ(result.found[1].album, QStringLiteral("W2J"));
 }
 
 TEST_F(LookupServiceTest, ASlowDownIsWaitedForAsAskedAndRetriedOnce) {

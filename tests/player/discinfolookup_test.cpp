@@ -142,6 +142,29 @@ TEST_F(DiscInfoLookupTest, CancelInTheChooserChangesNothing) {
   EXPECT_EQ(player->CD->Artist(), QStringLiteral("Неизвестный исполнитель"));
 }
 
+TEST_F(DiscInfoLookupTest, ASingleGuessAtASimilarDiscIsOfferedNotTaken) {
+  server.SetHandler([](const HttpRequest& request) {
+    if (!IsCddbRequest(request)) return RecordedHttpAnswer("musicbrainz-notfound.json", 404);
+    if (!request.url.query().contains(QStringLiteral("query")))
+      return RecordedHttpAnswer("cddb-read.txt");
+    return HttpAnswer{200,
+                      "211 Found inexact matches, list follows (until terminating marker)\r\n"
+                      "rock 370fce16 Nordic Artist / Winter Songs\r\n.\r\n",
+                      "text/plain",
+                      {},
+                      0,
+                      false};
+  });
+  AnswerChooser(-1);
+  LookUpInDialog(
+      [](TDiscInfoF& dialog) {
+        EXPECT_EQ(dialog.ArtistED->text(), QStringLiteral("Неизвестный исполнитель"));
+      },
+      false);
+  ASSERT_TRUE(chooserRows);
+  EXPECT_EQ(chooserRows->size(), 1);
+}
+
 TEST_F(DiscInfoLookupTest, NothingFoundOrAFailureIsOneLineAndTheEditsStay) {
   struct Case {
     std::function<HttpAnswer(const HttpRequest&)> handler;

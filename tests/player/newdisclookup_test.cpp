@@ -138,6 +138,48 @@ TEST_F(NewDiscLookupTest, SeveralMatchesWriteNothingAndWaitInTheDialogWithoutAsk
   EXPECT_NE(file.find("Title=Winter Songs (Deluxe)"), std::string::npos) << file;
 }
 
+TEST_F(NewDiscLookupTest, ASingleInexactMatchWritesNothingAndWaitsForTheUser) {
+  server.SetHandler([](const HttpRequest& request) {
+    if (IsCddbRequest(request) && request.url.query().contains(QStringLiteral("query"))) {
+      return HttpAnswer{200,
+                        "211 Found inexact matches, list follows (until terminating marker)\r\n"
+                        "rock 370fce16 Nordic Artist / Winter Songs\r\n.\r\n",
+                        "text/plain",
+                        {},
+                        0,
+                        false};
+    }
+    return OneMatch(request);
+  });
+  StartLookingUp();
+  WaitForLookup();
+  EXPECT_TRUE(CatalogueFiles().isEmpty());
+  EXPECT_EQ(player->CD->Artist(), QStringLiteral("Неизвестный исполнитель"));
+  ASSERT_EQ(player->PendingDescriptions.size(), 1u);
+  EXPECT_FALSE(player->PendingDescriptions[0].exact);
+}
+
+TEST_F(NewDiscLookupTest, ControlCharactersOfAnEntryNeverReachTheCatalogueFile) {
+  server.SetHandler([](const HttpRequest& request) {
+    if (IsCddbRequest(request) && request.url.query().contains(QStringLiteral("read"))) {
+      QByteArray entry = test::RecordedAnswer(QStringLiteral("cddb-read.txt"));
+      entry.replace("TTITLE0=Intro", QByteArrayLiteral("TTITLE0=A\0B\x1b]0;x\x07"));
+      entry.replace("DTITLE=Songs", QByteArrayLiteral("DTITLE=So\x7fngs"));
+      return HttpAnswer{200, entry, "text/plain", {}, 0, false};
+    }
+    return OneMatch(request);
+  });
+  StartLookingUp();
+  WaitForLookup();
+  const std::string file = test::ReadFileBytes(catalogue.file(player->CD->Ident));
+  ASSERT_NE(file.find("Title=AB]0;x\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Title=Winter Songs\r\n"), std::string::npos) << file;
+  for (const char c : file) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 ? byte != 0x7F : c == '\r' || c == '\n') << int{byte};
+  }
+}
+
 TEST_F(NewDiscLookupTest, NothingIsSentWhenSwitchedOffOrWhenTheDiscHasItsFile) {
   // Switched off, as by default.
   Start();

@@ -90,10 +90,18 @@ class HttpServer {
       }
       QByteArray bytes = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n";
       bytes += "Content-Type: " + answer.contentType + "\r\n";
-      bytes += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+      // A length of the answer's own that is larger than its body announces a body that is
+      // then cut off: the connection closes after what there is.
+      qint64 announced = answer.body.size();
+      for (const auto& [name, value] : answer.headers) {
+        if (name.toLower() == "content-length") announced = value.toLongLong();
+      }
+      if (announced == answer.body.size())
+        bytes += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
       for (const auto& [name, value] : answer.headers) bytes += name + ": " + value + "\r\n";
       bytes += "\r\n" + answer.body;
       alive->write(bytes);
+      if (announced > answer.body.size()) alive->disconnectFromHost();
     });
   }
 

@@ -38,8 +38,12 @@ LookupFault FaultOf(QNetworkReply::NetworkError error) {
 // line came, or the body's packing is damaged: what came is not the whole answer. The errors of
 // HTTP error statuses themselves (content and server errors, a 400's invalid operation) are not.
 bool IsBrokenBody(QNetworkReply::NetworkError error) {
+  // A redirect that was not followed comes with its own status, and is told as such.
+  if (error == QNetworkReply::InsecureRedirectError ||
+      error == QNetworkReply::TooManyRedirectsError)
+    return false;
   return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
-         error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError;
+         error == QNetworkReply::ProtocolFailure;
 }
 
 struct Attempt {
@@ -89,6 +93,17 @@ void Finish(const std::shared_ptr<Attempt>& attempt, QNetworkReply* reply, bool 
       outcome.body = reply->readAll();
       outcome.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
       outcome.location = reply->header(QNetworkRequest::LocationHeader).toUrl().toString();
+      if (reply->url() != attempt->request.url()) outcome.redirectedTo = reply->url().toString();
+      // Qt unpacks a gzip or deflate body itself, and a damaged one comes out empty.
+      const QByteArray packing = reply->rawHeader("Content-Encoding").trimmed();
+      if (outcome.body.isEmpty() && !packing.isEmpty() && packing != "identity") {
+        outcome.fault = LookupFault::Cut;
+        outcome.detail = QStringLiteral(
+                             "the answer (HTTP %1) is not whole: its %2 packing "
+                             "cannot be unpacked")
+                             .arg(outcome.status)
+                             .arg(QString::fromLatin1(packing.left(20)));
+      }
     }
   }
   attempt->done(std::move(outcome));

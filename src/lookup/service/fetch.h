@@ -24,8 +24,9 @@ struct FetchOutcome {
   LookupFault fault = LookupFault::None;
   QString detail;
   int status = 0;
-  QString reason;    // the status line's words
-  QString location;  // where a redirect that was not followed points
+  QString reason;        // the status line's words
+  QString location;      // where a redirect that was not followed points
+  QString redirectedTo;  // where the redirects that were followed led
   QByteArray body;
 };
 

@@ -20,6 +20,8 @@ QNetworkRequest Request(const QString& base, const ServiceRequest& asked) {
 QString HttpDetail(const FetchOutcome& outcome) {
   QString detail = QStringLiteral("HTTP %1").arg(outcome.status);
   if (!outcome.reason.isEmpty()) detail += u' ' + outcome.reason;
+  if (!outcome.redirectedTo.isEmpty())
+    detail += QStringLiteral(", after a redirect to %1").arg(outcome.redirectedTo);
   if (outcome.status >= 300 && outcome.status < 400) {
     detail += outcome.location.isEmpty()
                   ? QStringLiteral(", a redirect that names no address")
