@@ -13,13 +13,15 @@ constexpr std::size_t kRingFrames = 2 * kFramesPerSecond;
 }  // namespace
 
 AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayout layout,
-                             std::unique_ptr<audio::AudioSink> sink, std::int64_t startFrame)
+                             std::unique_ptr<audio::AudioSink> sink, std::int64_t startFrame,
+                             bool deemphasis)
     : reader_(std::move(reader)),
       layout_(std::move(layout)),
       sink_(std::move(sink)),
       startFrame_(std::clamp(startFrame, layout_.FirstLba() * kFramesPerSector,
                              std::max(layout_.FirstLba(), layout_.leadOutLba) * kFramesPerSector)),
-      ring_(kRingFrames) {
+      ring_(kRingFrames),
+      deemphasis_(deemphasis) {
   segments_.push_back({0, startFrame_});
   claimedLba_ = static_cast<std::int32_t>(startFrame_ / kFramesPerSector);
   reader_thread_ = std::thread([this] { ReadLoop(); });
@@ -147,6 +149,12 @@ void AudioPlayback::ReadLoop() {
       std::fill_n(samples.begin(), frames * 2, std::int16_t{0});
     }
     const std::size_t fresh = frames - static_cast<std::size_t>(skip);
+    // Reads stop at track ends, so the filter comes in and goes out exactly there.
+    if (layout_.tracks[track].audio && layout_.tracks[track].preEmphasis && deemphasis_) {
+      filter_.Process(samples.data() + skip * 2, fresh);
+    } else {
+      filter_.Reset();
+    }
     if (!ring_.Push(samples.data() + skip * 2, fresh)) break;
     pushed += static_cast<std::int64_t>(fresh);
     skip = 0;

@@ -15,15 +15,19 @@
 
 #include "audio/audioring.h"
 #include "audio/audiosink.h"
+#include "audio/deemphasis.h"
 #include "drives/cdiosource.h"
 
 namespace sorvo::drives {
 
 class AudioPlayback {
  public:
-  // Starts playing `layout` from sample frame `startFrame` (absolute: sector × 588).
+  // Starts playing `layout` from sample frame `startFrame` (absolute: sector × 588). With
+  // `deemphasis`, the tracks marked as mastered with pre-emphasis play through the de-emphasis
+  // filter; the others are played as read, bit for bit.
   AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayout layout,
-                std::unique_ptr<audio::AudioSink> sink, std::int64_t startFrame);
+                std::unique_ptr<audio::AudioSink> sink, std::int64_t startFrame,
+                bool deemphasis = true);
   ~AudioPlayback();
   AudioPlayback(const AudioPlayback&) = delete;
   AudioPlayback& operator=(const AudioPlayback&) = delete;
@@ -45,6 +49,8 @@ class AudioPlayback {
   bool QueueJump(std::int32_t atLba, std::int64_t fromFrame);
   // Forgets a queued jump that has not been taken.
   void DropJump();
+  // Switches the de-emphasis of marked tracks from the next read on.
+  void SetDeemphasis(bool on) { deemphasis_ = on; }
   // Stops the play at once, as destroying it does, and hands back its sound output (interrupted:
   // Restart() it before another play). Nothing is played after this.
   std::unique_ptr<audio::AudioSink> Stop();
@@ -77,6 +83,10 @@ class AudioPlayback {
   audio::AudioRing ring_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> ended_{false};
+  std::atomic<bool> deemphasis_;
+  // The reader's own: runs over the stream of marked tracks' frames as they are pushed, so that
+  // a marked track joined to another one, by the disc or by a jump, is filtered without a seam.
+  audio::Deemphasis filter_;
   mutable std::mutex mutex_;  // all below but the threads
   std::vector<Segment> segments_;
   std::optional<Jump> jump_;

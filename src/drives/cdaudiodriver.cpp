@@ -128,6 +128,12 @@ MCIERROR CdAudioDriver::SetCommand(DeviceContext& device, std::uint32_t flags, M
   const bool doorOpen = (flags & MCI_SET_DOOR_OPEN) != 0;
   const bool doorClosed = (flags & MCI_SET_DOOR_CLOSED) != 0;
   if (doorOpen && doorClosed) return MCIERR_FLAGS_NOT_COMPATIBLE;
+  const bool deemphasisOn = (flags & MCI_SORVO_SET_DEEMPHASIS_ON) != 0;
+  const bool deemphasisOff = (flags & MCI_SORVO_SET_DEEMPHASIS_OFF) != 0;
+  if (deemphasisOn && deemphasisOff) return MCIERR_FLAGS_NOT_COMPATIBLE;
+  if (deemphasisOn || deemphasisOff) {
+    if (const MCIERROR error = SetDeemphasis(deemphasisOn); error != 0) return error;
+  }
   if ((flags & MCI_SET_TIME_FORMAT) != 0) {
     if (p == nullptr) return MCIERR_MISSING_PARAMETER;
     if (p->dwTimeFormat != MCI_FORMAT_MILLISECONDS && p->dwTimeFormat != MCI_FORMAT_MSF &&
@@ -250,6 +256,12 @@ MCIERROR CdAudioDriver::Status(DeviceContext& device, std::uint32_t flags, MCI_S
       p.dwReturn = toc.TrackAt(position);
       return MCIERR_NO_ERROR;
     }
+    case MCI_SORVO_STATUS_PREEMPHASIS: {
+      std::size_t index = 0;
+      if (const MCIERROR error = trackIndex(index); error != 0) return error;
+      p.dwReturn = toc.tracks[index].preEmphasis ? 1 : 0;
+      return MCIERR_NO_ERROR;
+    }
     case MCI_CDA_STATUS_TYPE_TRACK: {
       std::size_t index = 0;
       if (const MCIERROR error = trackIndex(index); error != 0) return error;
@@ -319,6 +331,10 @@ MCIERROR CdAudioDriver::ContinueCommand(DeviceContext& device, std::uint32_t fla
   // Going on from the lead-out would end the play at the moment it should go on.
   if (toc.tracks.empty() || at > toc.leadOutMs || from >= toc.leadOutMs) return MCIERR_OUTOFRANGE;
   return Continue(Continuation{at, from});
+}
+
+MCIERROR CdAudioDriver::SetDeemphasis(bool /*on*/) {
+  return MCIERR_NO_ERROR;
 }
 
 MCIERROR CdAudioDriver::Continue(std::optional<Continuation>) {

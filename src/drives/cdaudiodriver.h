@@ -17,6 +17,7 @@ namespace sorvo::drives {
 struct TocTrack {
   std::uint32_t startMs = 0;
   bool audio = true;
+  bool preEmphasis = false;  // mastered with pre-emphasis, to be played through de-emphasis
 };
 
 struct DiscToc {
@@ -60,6 +61,8 @@ class CdAudioDriver {
   virtual MCIERROR Stop() = 0;
   virtual MCIERROR Seek(std::uint32_t positionMs) = 0;  // ends play; returns at the target
   virtual MCIERROR SetDoor(bool open) = 0;
+  // Whether marked tracks are de-emphasised; by default there is nothing to filter.
+  virtual MCIERROR SetDeemphasis(bool on);
   // When the running play reaches atMs it goes on from fromMs without a break; none drops what
   // was asked before. By default not supported.
   struct Continuation {

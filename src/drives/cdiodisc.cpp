@@ -37,7 +37,9 @@ std::int32_t DiscLayout::TrackEnd(std::size_t index) const {
 
 DiscToc DiscLayout::ToDiscToc() const {
   DiscToc toc;
-  for (const Track& track : tracks) toc.tracks.push_back({SectorToMs(track.lba), track.audio});
+  for (const Track& track : tracks) {
+    toc.tracks.push_back({SectorToMs(track.lba), track.audio, track.preEmphasis});
+  }
   toc.leadOutMs = SectorToMs(leadOutLba);
   toc.upc = mcn;
   toc.firstTrack = firstTrack;
@@ -73,7 +75,11 @@ bool ReadDiscLayout(CdIo_t* cdio, DiscLayout& layout, std::string& error) {
       error = "начало дорожки " + std::to_string(n) + " не читается";
       return false;
     }
-    layout.tracks.push_back({lba, cdio_get_track_format(cdio, n) == TRACK_FORMAT_AUDIO});
+    const bool audio = cdio_get_track_format(cdio, n) == TRACK_FORMAT_AUDIO;
+    // FLAGS PRE of a CUE sheet, PRE_EMPHASIS of a cdrdao TOC, the control bits of a drive's
+    // table of contents: libcdio tells them all alike. Only audio is ever filtered.
+    layout.tracks.push_back(
+        {lba, audio, audio && cdio_get_track_preemphasis(cdio, n) == CDIO_TRACK_FLAG_TRUE});
   }
   layout.leadOutLba = cdio_get_track_lba(cdio, CDIO_CDROM_LEADOUT_TRACK);
   if (layout.leadOutLba == CDIO_INVALID_LBA) {

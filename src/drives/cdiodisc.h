@@ -31,6 +31,7 @@ struct DiscLayout {
   struct Track {
     std::int32_t lba = 0;  // absolute sector address: track 1 usually at 150
     bool audio = true;
+    bool preEmphasis = false;  // the control bits mark it as mastered with pre-emphasis
   };
   std::vector<Track> tracks;  // in disc order, the disc's first track first
   int firstTrack = 1;         // the disc's own number of its first track (a sheet may start at 4)

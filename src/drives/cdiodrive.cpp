@@ -64,6 +64,7 @@ std::shared_ptr<CdioMedium> CdioDrive::Medium() {
     // Another disc (or none): stand at its start, stopped.
     medium_ = std::move(current);
     state_ = State::Stopped;
+    deemphasis_ = true;
     frame_ = medium_ ? medium_->Layout().FirstLba() * kFramesPerSector : 0;
   }
   if (medium_) {
@@ -152,8 +153,8 @@ MCIERROR CdioDrive::Play() {
     diag::Report(diag::Severity::Error, diag::Layer::Drives, name_ + ": " + error);
     return MCIERR_READ_FAILED;
   }
-  play_ =
-      std::make_unique<AudioPlayback>(std::move(reader), medium->Layout(), std::move(sink), frame_);
+  play_ = std::make_unique<AudioPlayback>(std::move(reader), medium->Layout(), std::move(sink),
+                                          frame_, deemphasis_);
   state_ = State::Playing;
   return MCIERR_NO_ERROR;
 }
@@ -209,6 +210,14 @@ MCIERROR CdioDrive::Continue(std::optional<Continuation> continuation) {
   if (!play_->QueueJump(MsToSector(continuation->atMs), from)) {
     return MCIERR_NONAPPLICABLE_FUNCTION;
   }
+  return MCIERR_NO_ERROR;
+}
+
+MCIERROR CdioDrive::SetDeemphasis(bool on) {
+  const std::lock_guard lock(mutex_);
+  if (!Medium()) return MCIERR_DEVICE_NOT_READY;
+  deemphasis_ = on;
+  if (play_) play_->SetDeemphasis(on);
   return MCIERR_NO_ERROR;
 }
 

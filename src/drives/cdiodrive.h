@@ -38,6 +38,7 @@ class CdioDrive final : public CdAudioDriver {
   MCIERROR Stop() override;
   MCIERROR Seek(std::uint32_t positionMs) override;
   MCIERROR SetDoor(bool open) override;
+  MCIERROR SetDeemphasis(bool on) override;
   MCIERROR Continue(std::optional<Continuation> continuation) override;
   MCIERROR Identity(std::string& identity) override;
   MCIERROR ReadText(DiscText& text) override;
@@ -63,6 +64,7 @@ class CdioDrive final : public CdAudioDriver {
   State state_ = State::Stopped;
   MCIERROR playError_ = MCIERR_NO_ERROR;  // what ended the last play early, until told
   std::int64_t frame_ = 0;  // the position while no play runs, in absolute sample frames
+  bool deemphasis_ = true;  // for the medium in the drive
   std::chrono::steady_clock::time_point playRequested_{};
   std::optional<std::chrono::steady_clock::duration> startLatency_;
 };

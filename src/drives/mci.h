@@ -49,6 +49,11 @@ inline constexpr std::uint32_t MCI_STATUS_ITEM = 0x00000100;
 inline constexpr std::uint32_t MCI_SET_DOOR_OPEN = 0x00000100;
 inline constexpr std::uint32_t MCI_SET_DOOR_CLOSED = 0x00000200;
 inline constexpr std::uint32_t MCI_SET_TIME_FORMAT = 0x00000400;
+// Our own flags of MCI_SET: whether the tracks that the disc marks as mastered with pre-emphasis
+// play through the de-emphasis filter. On for every disc put in until told otherwise; a play
+// that runs follows at its next read.
+inline constexpr std::uint32_t MCI_SORVO_SET_DEEMPHASIS_ON = 0x00010000;
+inline constexpr std::uint32_t MCI_SORVO_SET_DEEMPHASIS_OFF = 0x00020000;
 inline constexpr std::uint32_t MCI_INFO_PRODUCT = 0x00000100;
 inline constexpr std::uint32_t MCI_INFO_MEDIA_UPC = 0x00000400;
 inline constexpr std::uint32_t MCI_INFO_MEDIA_IDENTITY = 0x00000800;
@@ -74,6 +79,9 @@ inline constexpr std::uint32_t MCI_SORVO_STATUS_PLAY_ERROR = 0x00008001;
 // Our own status item: the disc's own number of its first track (the device numbers the tracks
 // from 1 whatever the disc says; the online services want the disc's numbers).
 inline constexpr std::uint32_t MCI_SORVO_STATUS_FIRST_TRACK = 0x00008002;
+// Our own status item of a track (MCI_TRACK): 1 when the disc marks it as mastered with
+// pre-emphasis, else 0.
+inline constexpr std::uint32_t MCI_SORVO_STATUS_PREEMPHASIS = 0x00008003;
 
 // Answers of MCI_CDA_STATUS_TYPE_TRACK.
 inline constexpr std::uint32_t MCI_CDA_TRACK_AUDIO = 1088;

@@ -1,12 +1,17 @@
 // A play hands its sound output whole periods: each write fills one, so the output, the sound
-// library and the server wake once a period. Only the end of the disc comes short.
+// library and the server wake once a period. Only the end of the disc comes short. Tracks marked
+// as mastered with pre-emphasis play de-emphasised, and only they.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "audio/deemphasis.h"
 #include "drives/audioplayback.h"
 #include "drives/imagesource.h"
 #include "support/image_testdisc.h"
@@ -76,6 +81,133 @@ TEST(AudioPlaybackTest, TheOutputGetsWholePeriodsInTheDiscsOrder) {
     EXPECT_EQ(written->sizes.back(), total % period);
     EXPECT_EQ(written->samples[2], test::ToneSample(441, 1));
     EXPECT_EQ(written->samples[75 * 588 * 2 + 2], test::ToneSample(882, 1));
+  }
+}
+
+// Gives the play nothing until opened: the reader fills the ring and waits, so that a jump
+// queued meanwhile is surely ahead of it.
+class GatedSink final : public audio::AudioSink {
+ public:
+  explicit GatedSink(std::shared_ptr<Written> written) : written_(std::move(written)) {}
+  void Open() {
+    const std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  long PeriodFrames() const override { return 4096; }
+  long Write(const std::int16_t* samples, long frames) override {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return open_ || interrupted_; });
+    if (interrupted_) return 0;
+    const std::lock_guard written(written_->mutex);
+    written_->samples.insert(written_->samples.end(), samples, samples + frames * 2);
+    return frames;
+  }
+  bool WaitPlayedOut() override { return true; }
+  std::int64_t Played() override {
+    const std::lock_guard lock(written_->mutex);
+    return static_cast<std::int64_t>(written_->samples.size() / 2);
+  }
+  void Interrupt() override {
+    const std::lock_guard lock(mutex_);
+    interrupted_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::shared_ptr<Written> written_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  bool interrupted_ = false;
+};
+
+// Interleaved stereo of a test tone track, `sectors` long.
+std::vector<std::int16_t> ToneTrack(double hz, std::int32_t sectors) {
+  std::vector<std::int16_t> samples;
+  for (std::int64_t frame = 0; frame < std::int64_t{sectors} * kFramesPerSector; ++frame) {
+    samples.insert(samples.end(), 2, test::ToneSample(hz, frame));
+  }
+  return samples;
+}
+
+// A plain track, a marked one of 4 s (longer than the play's ring) and a plain one again.
+const std::vector<test::TestTrack> kMarkedDisc = {
+    {75, 441}, {300, 5000, false, 0, 0, true}, {75, 882}};
+
+// The same disc as a cdrdao TOC over the CUE sheet's data file.
+std::string WriteMarkedToc(const std::string& dir) {
+  test::WriteTestImage(dir, {kMarkedDisc, "", false}, "toc");
+  const std::string path = dir + "/disc.toc";
+  std::ofstream(path) << "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 00:01:00\n"
+                         "TRACK AUDIO\nPRE_EMPHASIS\nFILE \"toc.bin\" 00:01:00 00:04:00\n"
+                         "TRACK AUDIO\nFILE \"toc.bin\" 00:05:00 00:01:00\n";
+  return path;
+}
+
+TEST(AudioPlaybackTest, MarkedTracksAloneAreDeemphasisedFromTheirFirstToTheirLastFrame) {
+  test::TempDir dir;
+  const std::string folder = dir.path().toStdString();
+  const std::vector<std::int16_t> plain1 = ToneTrack(441, 75);
+  const std::vector<std::int16_t> marked = ToneTrack(5000, 300);
+  const std::vector<std::int16_t> plain3 = ToneTrack(882, 75);
+  std::vector<std::int16_t> filtered = marked;
+  audio::Deemphasis filter;
+  filter.Process(filtered.data(), filtered.size() / 2);
+  ASSERT_NE(filtered, marked);
+
+  struct Case {
+    const char* name;
+    std::string path;
+    bool deemphasis;
+  };
+  for (const Case& c : {Case{"cue", test::WriteTestImage(folder, {kMarkedDisc, "", false}), true},
+                        Case{"toc", WriteMarkedToc(folder), true},
+                        Case{"cue, switched off", folder + "/disc.cue", false}}) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const auto medium = OpenImageMedium(c.path, error);
+    ASSERT_TRUE(medium) << error;
+    const DiscLayout& layout = medium->Layout();
+    ASSERT_EQ(layout.tracks.size(), 3u);
+    EXPECT_FALSE(layout.tracks[0].preEmphasis);
+    EXPECT_TRUE(layout.tracks[1].preEmphasis);
+    EXPECT_FALSE(layout.tracks[2].preEmphasis);
+    EXPECT_TRUE(layout.ToDiscToc().tracks[1].preEmphasis);
+
+    // From the marked track, wrapping at its end back to track 1 without a break, then on to
+    // the end of the disc: marked, plain, marked, plain.
+    auto written = std::make_shared<Written>();
+    auto sink = std::make_unique<GatedSink>(written);
+    GatedSink& gate = *sink;
+    auto reader = medium->NewReader(error);
+    ASSERT_TRUE(reader) << error;
+    AudioPlayback play(std::move(reader), layout, std::move(sink),
+                       layout.tracks[1].lba * kFramesPerSector, c.deemphasis);
+    ASSERT_TRUE(play.QueueJump(layout.tracks[2].lba, layout.tracks[0].lba * kFramesPerSector));
+    gate.Open();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!play.Ended() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(play.Ended());
+    EXPECT_EQ(play.Error(), "");
+
+    const std::vector<std::int16_t>& heard = c.deemphasis ? filtered : marked;
+    std::vector<std::int16_t> expected = heard;
+    for (const auto* part : {&plain1, &heard, &plain3}) {
+      expected.insert(expected.end(), part->begin(), part->end());
+    }
+    const std::lock_guard lock(written->mutex);
+    ASSERT_EQ(written->samples.size(), expected.size()) << "frames lost or added";
+    // Compared piece by piece, so that a failure names the piece.
+    std::size_t at = 0;
+    for (const auto* part : {&heard, &plain1, &heard, &plain3}) {
+      ASSERT_TRUE(std::equal(part->begin(), part->end(),
+                             written->samples.begin() + static_cast<std::ptrdiff_t>(at)))
+          << "the piece at frame " << at / 2;
+      at += part->size();
+    }
   }
 }
 

@@ -485,6 +485,39 @@ TEST_F(RealDriveTest, AContinuationGoesOnFromTheFirstTrackWithoutABreak) {
   EXPECT_EQ(Status(MCI_STATUS_POSITION), discEnd);
 }
 
+// The switch of de-emphasis reaches the play through the command layer: off, a marked track
+// plays as read; a disc put in again starts with it on.
+TEST_F(RealDriveTest, DeemphasisIsSwitchedForTheDiscInTheDrive) {
+  OpenManual({{{75, 441}, {150, 5000, false, 0, 0, true}}, "", false}, true);
+  EXPECT_EQ(Status(MCI_SORVO_STATUS_PREEMPHASIS, 1), 0u);
+  EXPECT_EQ(Status(MCI_SORVO_STATUS_PREEMPHASIS, 2), 1u);
+  EXPECT_EQ(mciSendCommand(device_, MCI_SET,
+                           MCI_SORVO_SET_DEEMPHASIS_ON | MCI_SORVO_SET_DEEMPHASIS_OFF | MCI_WAIT),
+            MCIERR_FLAGS_NOT_COMPATIBLE);
+  const auto MarkedTrackIsFiltered = [&] {
+    auto out = Output(outputs_.size() - 1);
+    EXPECT_TRUE(WaitForWritten(*out, 1000));
+    const std::lock_guard lock(out->mutex);
+    for (std::int64_t frame = 0; frame < 1000; ++frame) {
+      if (out->received[frame * 2] != ToneSample(5000, frame)) return true;
+    }
+    return false;
+  };
+  ASSERT_EQ(SeekTo(3000), 0u);
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  EXPECT_TRUE(MarkedTrackIsFiltered());
+  ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SORVO_SET_DEEMPHASIS_OFF | MCI_WAIT), 0u);
+  ASSERT_EQ(SeekTo(3000), 0u);
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  EXPECT_FALSE(MarkedTrackIsFiltered());
+
+  ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_DOOR_OPEN | MCI_WAIT), 0u);
+  ASSERT_EQ(mciSendCommand(device_, MCI_SET, MCI_SET_DOOR_CLOSED | MCI_WAIT), 0u);
+  ASSERT_EQ(SeekTo(3000), 0u);
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  EXPECT_TRUE(MarkedTrackIsFiltered());
+}
+
 TEST_F(RealDriveTest, ImagesOfEitherByteOrderPlayTheSameSound) {
   // A CUE sheet declares big-endian data as MOTOROLA; a cdrdao TOC does not say, and its own raw
   // files are big-endian, so the drive listens to the data to tell.

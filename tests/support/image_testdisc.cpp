@@ -47,6 +47,7 @@ std::string WriteTestImage(const std::string& dir, const TestImage& image,
     std::snprintf(header, sizeof header, "  TRACK %02d %s\r\n", number++,
                   track.data ? "MODE1/2352" : "AUDIO");
     cue << header;
+    if (track.preEmphasis) cue << "    FLAGS PRE\r\n";
     if (track.pregapSectors > 0) cue << "    PREGAP " << Msf(track.pregapSectors) << "\r\n";
     if (track.gapSectors > 0) {
       cue << "    INDEX 00 " << Msf(sector) << "\r\n";

@@ -13,6 +13,7 @@ struct TestTrack {
   bool data = false;               // a MODE1/2352 data track instead
   std::int32_t gapSectors = 0;     // silence before the track, kept in the file as INDEX 00
   std::int32_t pregapSectors = 0;  // silence before the track, not in the file: PREGAP
+  bool preEmphasis = false;        // FLAGS PRE
 };
 
 struct TestImage {
