@@ -173,12 +173,12 @@ def log(*what):
     print(*what, file=sys.stderr, flush=True)
 
 
-def player_round(args, player, agent, env, server, idle, rnd):
+def player_round(args, player, agent, env, server, idle, rnd, disc=None):
     out = {}
     config = tempfile.mkdtemp(prefix="cfg", dir=args.tmp)
     trace = Trace(os.path.join(args.tmp, f"player{rnd}.trace"))
     penv = dict(env, XDG_CONFIG_HOME=config, PCMTRACE_FILE=trace.path,
-                LD_PRELOAD=args.pcmtrace, SORVOCDPLAYER_DRIVES=f"E:={args.disc}")
+                LD_PRELOAD=args.pcmtrace, SORVOCDPLAYER_DRIVES=f"E:={disc or args.disc}")
     if args.output:
         penv["SORVOCDPLAYER_OUTPUT"] = args.output
         if args.output == "alsa":
@@ -281,6 +281,26 @@ def bare_round(args, agent):
         apps.append((time.perf_counter() - t) * 1e3)
     out["app_ms"] = statistics.median(apps)
     return out
+
+
+def marked_copy(disc, tmp):
+    """The disc's sheet with every track marked as mastered with pre-emphasis, over the same data
+    file: the player then plays all of it through its de-emphasis filter."""
+    folder = os.path.dirname(disc)
+    lines = []
+    with open(disc, encoding="utf-8", errors="surrogateescape") as f:
+        for line in f:
+            words = line.split()
+            if words and words[0].upper() == "FILE":
+                name = line.split('"')[1]
+                line = line.replace(f'"{name}"', f'"{os.path.join(folder, name)}"')
+            lines.append(line)
+            if words and words[0].upper() == "TRACK":
+                lines.append("    FLAGS PRE\n")
+    path = os.path.join(tmp, "marked.cue")
+    with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
+        f.writelines(lines)
+    return path
 
 
 def server_idle(server, seconds=3.0):
@@ -472,6 +492,7 @@ def main():
                       os.path.join(root, "resources", "icons")]
     args.pcmtrace = os.path.join(args.helpers, "libpcmtrace.so")
     args.tmp = tempfile.mkdtemp(prefix="sorvo-bench.")
+    marked = marked_copy(args.disc, args.tmp)
 
     xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x1024x24", "-nolisten",
                              "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -492,6 +513,9 @@ def main():
         for rnd in range(args.rounds):
             idle = server_idle(server.pid)
             r = {"player": player_round(args, args.player, agent, env, server.pid, idle, rnd)}
+            # The same disc with every track de-emphasised: what the filter costs.
+            r["marked"] = player_round(args, args.player, agent, env, server.pid, idle, rnd,
+                                       marked)
             if args.baseline:
                 r["baseline"] = player_round(args, args.baseline, agent, env, server.pid, idle,
                                              rnd)
@@ -520,6 +544,11 @@ def main():
           f"player {args.player}")
     print("The machine is shared: read the ratios, taken within each round, before the figures.")
     report(rounds)
+    print("\nthe same disc, every track marked with pre-emphasis / unmarked, within each round:")
+    for label, key, goal in [("CPU playing, player alone", "cpu_ms_per_min", "<= 1.10x"),
+                             ("CPU playing, player + server", "total_ms_per_min", "profile")]:
+        ratios = [r["marked"][key] / r["player"][key] for r in rounds if r["player"][key]]
+        print(f"  {label:38} {spread(ratios):>26}  {goal}")
     report_peers(rounds)
     if args.baseline:
         print(f"\nbaseline {args.baseline}:")

@@ -47,6 +47,13 @@ MCIERROR SetDoor(std::int32_t deviceId, bool open) {
                         (open ? MCI_SET_DOOR_OPEN : MCI_SET_DOOR_CLOSED) | MCI_WAIT, &set);
 }
 
+MCIERROR SetDeemphasis(std::int32_t deviceId, bool on) {
+  MCI_SET_PARMS set;
+  return mciSendCommand(
+      Id(deviceId), MCI_SET,
+      (on ? MCI_SORVO_SET_DEEMPHASIS_ON : MCI_SORVO_SET_DEEMPHASIS_OFF) | MCI_WAIT, &set);
+}
+
 MCIERROR QueryStatus(std::int32_t deviceId, std::uint32_t item, std::uint32_t& value, bool wait) {
   return SendStatus(deviceId, MCI_STATUS_ITEM | (wait ? MCI_WAIT : 0), item, 0, value);
 }

@@ -18,6 +18,8 @@ MCIERROR CloseDevice(std::int32_t deviceId, bool wait);
 
 MCIERROR SetTimeFormatMilliseconds(std::int32_t deviceId);
 MCIERROR SetDoor(std::int32_t deviceId, bool open);
+// Whether the tracks the disc marks as mastered with pre-emphasis play de-emphasised.
+MCIERROR SetDeemphasis(std::int32_t deviceId, bool on);
 
 // A status item, waiting unless told otherwise.
 MCIERROR QueryStatus(std::int32_t deviceId, std::uint32_t item, std::uint32_t& value,

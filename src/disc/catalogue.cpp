@@ -13,6 +13,8 @@ namespace sorvo::disc {
 namespace {
 
 const QString kDisc = QStringLiteral("Disc");
+// Added later than the other keys; older programs ignore it.
+const QString kDeemphasis = QStringLiteral("Deemphasis");
 
 QString Read(const QString& file, const QString& section, const QString& key,
              const QString& defaultValue) {
@@ -72,6 +74,7 @@ void TCD::LoadCatalogue() {
   FArtist = Read(file, kDisc, QStringLiteral("Artist"), QStringLiteral("Неизвестный исполнитель"));
   SetYear(Read(file, kDisc, QStringLiteral("Year"), QString()));
   SetComment(Read(file, kDisc, QStringLiteral("Comment"), QString()));
+  Deemphasis = Read(file, kDisc, kDeemphasis, QStringLiteral("1")) != QStringLiteral("0");
 
   // A stored order that is no order of this disc is ignored; the natural one stays.
   bool valid = false;
@@ -104,6 +107,10 @@ void TCD::SaveCatalogue() {
   Add(entries, kDisc, QStringLiteral("Artist"), FArtist);
   Add(entries, kDisc, QStringLiteral("Year"), FYear);
   Add(entries, kDisc, QStringLiteral("Comment"), FComment);
+  // Written once the user has switched it off: a file that never had it stays as it was.
+  if (!Deemphasis || !Read(file, kDisc, kDeemphasis, QString()).isEmpty()) {
+    Add(entries, kDisc, kDeemphasis, Deemphasis ? QStringLiteral("1") : QStringLiteral("0"));
+  }
   for (int n = 1; n <= TrackCount && n <= Tracks.Count(); ++n) {
     const TCDTrack& track = Tracks.Items(n - 1);
     Add(entries, TrackSection(n), QStringLiteral("Title"), track.Title());

@@ -149,6 +149,15 @@ void TCD::ReadTOC(std::int32_t deviceId) {
   }
   Tracks.EndUpdate();
 
+  PreEmphasisTracks = 0;
+  for (int n = 1; n <= TrackCount; ++n) {
+    if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_PREEMPHASIS,
+                                 static_cast<std::uint32_t>(n), value) == 0 &&
+        value == 1) {
+      ++PreEmphasisTracks;
+    }
+  }
+  Deemphasis = true;
   Loaded = true;
   CustomOrder = false;
 }

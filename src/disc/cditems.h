@@ -117,6 +117,11 @@ class TCD {
   std::uint8_t TrackCount = 0;
   TCDTracks Tracks;
   bool Loaded = false;
+  // How many tracks the disc marks as mastered with pre-emphasis, and whether they play
+  // de-emphasised: on unless the user switched it off for this disc (the catalogue's
+  // "Deemphasis", read as on when missing).
+  int PreEmphasisTracks = 0;
+  bool Deemphasis = true;
   // Entry p holds the track played at position p + 1, or -1 for a removed entry; removed entries
   // stand after all tracks.
   std::vector<std::int8_t> Order;

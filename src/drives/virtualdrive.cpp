@@ -78,7 +78,7 @@ DiscToc VirtualDisc::Toc() const {
   DiscToc toc;
   std::uint32_t start = kLeadInMs;
   for (const Track& track : tracks) {
-    toc.tracks.push_back({start, track.audio});
+    toc.tracks.push_back({start, track.audio, track.preEmphasis});
     start += track.lengthMs;
   }
   toc.leadOutMs = start;

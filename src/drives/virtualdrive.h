@@ -39,6 +39,7 @@ struct VirtualDisc {
   struct Track {
     std::uint32_t lengthMs = 0;
     bool audio = true;
+    bool preEmphasis = false;
   };
   std::vector<Track> tracks;
   std::optional<std::string> identity;  // by default the freedb id of the table of contents

@@ -1,6 +1,7 @@
 // The disc information dialog, opened from the menus and the title.
 #include <QPointer>
 
+#include "device/cdaudio.h"
 #include "platform/application.h"
 #include "player/mainf.h"
 #include "ui/discinfo.h"
@@ -23,7 +24,10 @@ void TMainF::DiscPropMIClick() {
     DiscInfoF->FormCreate();
   }
   // A failed save is shown by the dialog, which stays open with the edits.
-  DiscInfoF->OnConfirm = [this] { CD->SaveCatalogue(); };
+  DiscInfoF->OnConfirm = [this] {
+    CD->SaveCatalogue();
+    ApplyDeemphasis();
+  };
   // What the lookup of new discs found waits here for the user's choice.
   DiscInfoF->OfferFound(PendingDescriptions);
 
@@ -52,6 +56,11 @@ void TMainF::DiscPropMIClick() {
   PublishStatus();              // the description changed
   Status->AnnounceDisc();
   RefreshPlayList();
+}
+
+void TMainF::ApplyDeemphasis() {
+  // A drive starts every disc with it on; only a disc that has marked tracks needs telling.
+  if (CD && CD->PreEmphasisTracks > 0) device::SetDeemphasis(DeviceID, CD->Deemphasis);
 }
 
 void TMainF::DiscModelChanging() {

@@ -62,6 +62,7 @@ void TMainF::LoadDisc() {
   CD->ReadTOC(DeviceID);
   LoadedIdent = CD->Ident;
   CD->LoadCatalogue();
+  ApplyDeemphasis();
   CurrentIndex = 1;
   // A shuffled order always belongs to the disc that is loaded.
   if (ShuffleOn) BuildShuffleOrder();

@@ -271,6 +271,8 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // FormDestroy): a window that edits the model closes as cancelled, so that no edit reaches a
   // destroyed model or another disc's description.
   void DiscModelChanging();
+  // Tells the drive whether the disc's marked tracks play de-emphasised, as its description says.
+  void ApplyDeemphasis();
   void ShowPlayListExecute();
   void N11Click();
 

@@ -1,6 +1,7 @@
 #include "ui/discinfo.h"
 #include "ui/fonts.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,6 +99,10 @@ void TDiscInfoF::BuildControls() {
   Button2 = AddButton(GroupBox3, QStringLiteral("Сброс"), {298, 113, 75, 23});
   Button2->setToolTip(QStringLiteral("Стереть название песни и комментарий"));
 
+  DeemphasisCB = new QCheckBox(QStringLiteral("Компенсировать предыскажения (де-эмфазис)"), this);
+  DeemphasisCB->setGeometry(16, 290, 375, 20);
+  DeemphasisCB->hide();
+
   BitBtn3 =
       AddPictureButton(this, DialogPictureId::Erase, QStringLiteral("Сброс"), {8, 292, 75, 25});
   BitBtn4 =
@@ -109,9 +114,9 @@ void TDiscInfoF::BuildControls() {
 
   // Enter walks through the edit boxes: the disc's boxes, then the track list and the track's
   // two boxes. The reset buttons come after them, so that Enter never lands on one.
-  QWidget* order[] = {ArtistED,    AlbumED,       YearED,    DiscCommentED, TrackListLB,
-                      SongTitleED, SongCommentED, LookupBTN, Button1,       Button2,
-                      BitBtn3,     BitBtn4,       BitBtn1,   BitBtn2};
+  QWidget* order[] = {ArtistED,     AlbumED,       YearED,    DiscCommentED, TrackListLB,
+                      SongTitleED,  SongCommentED, LookupBTN, Button1,       Button2,
+                      DeemphasisCB, BitBtn3,       BitBtn4,   BitBtn1,       BitBtn2};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   for (QLineEdit* box : {ArtistED, AlbumED, YearED, DiscCommentED, SongTitleED, SongCommentED}) {
     box->installEventFilter(this);
@@ -127,6 +132,9 @@ void TDiscInfoF::BuildControls() {
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(LookupBTN, &QPushButton::clicked, this, [this] { LookupBTNClick(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(DeemphasisCB, &QCheckBox::toggled, this, [this](bool on) {
+    if (cd_ != nullptr) cd_->Deemphasis = on;
+  });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { Button5Click(); });
   connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -156,6 +164,22 @@ void TDiscInfoF::FormCreate() {
   DiscCommentED->setText(comment);
   // A long text shows its start, not the end where filling leaves the cursor.
   for (QLineEdit* box : {ArtistED, AlbumED, YearED, DiscCommentED}) box->setCursorPosition(0);
+
+  // The dialog grows by the check box's row only for a disc that has marked tracks.
+  const bool marked = cd.PreEmphasisTracks > 0;
+  {
+    const QSignalBlocker quiet(DeemphasisCB);
+    DeemphasisCB->setChecked(cd.Deemphasis);
+  }
+  DeemphasisCB->setToolTip(
+      QStringLiteral("Дорожек, записанных с предыскажениями: %1. Снимите флажок, если диск "
+                     "отмечен ошибочно и звучит глухо.")
+          .arg(cd.PreEmphasisTracks));
+  DeemphasisCB->setVisible(marked);
+  const int bottom = marked ? 316 : 292;
+  for (QPushButton* button : {BitBtn3, BitBtn4, BitBtn1, BitBtn2})
+    button->move(button->x(), bottom);
+  setFixedSize(399, bottom + 32);
 
   {
     const QSignalBlocker quiet(TrackListLB);

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,9 @@ class TDiscInfoF : public QDialog {
   QLineEdit* SongCommentED = nullptr;
   QLabel* SongLengthST = nullptr;
   QPushButton* Button2 = nullptr;
+  // Below the tracks, only for a disc that marks tracks as mastered with pre-emphasis: whether
+  // they play de-emphasised (off for a disc marked wrongly).
+  QCheckBox* DeemphasisCB = nullptr;
   // Bottom row.
   QPushButton* BitBtn3 = nullptr;
   QPushButton* BitBtn4 = nullptr;

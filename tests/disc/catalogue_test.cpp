@@ -54,6 +54,36 @@ TEST_F(CatalogueTest, SaveCatalogueWritesTheExactFile) {
             FileBytes(QStringLiteral("2C1E0A03")));
 }
 
+TEST_F(CatalogueTest, TheDeemphasisSwitchIsOnUnlessAFileSaysOff) {
+  // Files of the older program have no such key; only "0" switches it off.
+  struct Case {
+    const char* line;
+    bool on;
+  };
+  for (const Case c : {Case{"", true}, Case{"Deemphasis=0\r\n", false},
+                       Case{"Deemphasis=1\r\n", true}, Case{"Deemphasis=\r\n", true}}) {
+    SCOPED_TRACE(c.line);
+    WriteFile(QStringLiteral("2C1E0A03"),
+              QStringLiteral("[Disc]\r\nIdent=2C1E0A03\r\n") + QString::fromLatin1(c.line));
+    EXPECT_EQ(c.on, Load()->Deemphasis);
+  }
+  // Saved off, it reads back off; switched on again, the key says so rather than vanishing.
+  auto cd = Load();
+  cd->Deemphasis = false;
+  cd->SaveCatalogue();
+  EXPECT_TRUE(FileBytes(QStringLiteral("2C1E0A03")).contains("Deemphasis=0\r\n"));
+  cd = Load();
+  EXPECT_FALSE(cd->Deemphasis);
+  cd->Deemphasis = true;
+  cd->SaveCatalogue();
+  EXPECT_TRUE(FileBytes(QStringLiteral("2C1E0A03")).contains("Deemphasis=1\r\n"));
+  EXPECT_TRUE(Load()->Deemphasis);
+  // A new disc model starts on, whatever the model read before.
+  cd->Deemphasis = false;
+  cd->ReadTOC(deviceId);
+  EXPECT_TRUE(cd->Deemphasis);
+}
+
 TEST_F(CatalogueTest, SaveOrderWritesOnlyIdentAndOrder) {
   auto cd = Read();
   cd->Order = {2, 1, 3};

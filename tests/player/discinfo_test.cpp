@@ -2,6 +2,7 @@
 // save, and a disc that goes away or is read again while the dialog exists.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,6 +85,40 @@ TEST_F(DiscInfoCommandTest, OkWithoutAChangeWritesTheWholeDescriptionAndTheOrder
       "[Track3]\r\nTitle=Дорожка №3\r\nComment=\r\n");
   EXPECT_EQ(expected, FileBytes(CatalogueFile()));
   EXPECT_EQ(nullptr, player->DiscInfoF) << "destroyed after a confirmation";
+}
+
+TEST_F(DiscInfoCommandTest, TheDeemphasisOfADiscWithMarkedTracksFollowsItsDescription) {
+  const auto deemphasisRequests = [this] {
+    std::vector<bool> on;
+    for (const test::VirtualRequest& r : drive->Log()) {
+      if (r.command != MCI_SET) continue;
+      if ((r.flags & MCI_SORVO_SET_DEEMPHASIS_ON) != 0) on.push_back(true);
+      if ((r.flags & MCI_SORVO_SET_DEEMPHASIS_OFF) != 0) on.push_back(false);
+    }
+    return on;
+  };
+  // A disc without marks is never told: a drive starts every disc with it on.
+  StartOn({180000, 200000});
+  modal.Answer<TDiscInfoF>([](TDiscInfoF& dialog) { dialog.BitBtn1->click(); });
+  player->DiscPropMIClick();
+  EXPECT_EQ(std::vector<bool>{}, deemphasisRequests());
+  player.reset();
+
+  VirtualDisc marked = DiscWithIdentity({180000, 200000}, "0A0B0C0D");
+  marked.tracks[1].preEmphasis = true;
+  ASSERT_TRUE(test::WriteFileBytes(catalogue.file(QStringLiteral("0A0B0C0D")),
+                                   "[Disc]\r\nIdent=0A0B0C0D\r\nDeemphasis=0\r\n"));
+  drive = AddDrive('D', marked);
+  Start();
+  EXPECT_EQ(std::vector<bool>{false}, deemphasisRequests()) << "as the description says";
+  modal.Answer<TDiscInfoF>([](TDiscInfoF& dialog) {
+    EXPECT_TRUE(dialog.DeemphasisCB->isVisibleTo(&dialog));
+    dialog.DeemphasisCB->click();
+    dialog.BitBtn1->click();
+  });
+  player->DiscPropMIClick();
+  EXPECT_EQ((std::vector<bool>{false, true}), deemphasisRequests());
+  EXPECT_NE(std::string::npos, FileBytes(CatalogueFile()).find("Deemphasis=1\r\n"));
 }
 
 TEST_F(DiscInfoCommandTest, OkSavesTheEditsAndRefreshesTheTitle) {

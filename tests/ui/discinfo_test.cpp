@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -89,6 +91,29 @@ TEST_F(DiscInfoTest, ShowsTheSummaryTheDiscTextsAndOneRowPerTrackInDiscOrder) {
   EXPECT_EQ(QStringLiteral("Спокойная ночь"), dialog->SongTitleED->text());
   EXPECT_EQ(QString(), dialog->SongCommentED->text());
   EXPECT_EQ(QStringLiteral("3:08"), dialog->SongLengthST->text());
+}
+
+TEST_F(DiscInfoTest, ADiscWithMarkedTracksGetsTheDeemphasisSwitchBelowItsTracks) {
+  // Without marked tracks there is nothing to switch: the dialog keeps its size.
+  {
+    const auto dialog = Open();
+    EXPECT_FALSE(dialog->DeemphasisCB->isVisible());
+    EXPECT_EQ(QSize(399, 324), dialog->size());
+  }
+  cd.PreEmphasisTracks = 2;
+  cd.Deemphasis = false;
+  const auto dialog = Open();
+  ASSERT_TRUE(dialog->DeemphasisCB->isVisible());
+  EXPECT_FALSE(dialog->DeemphasisCB->isChecked());
+  EXPECT_TRUE(dialog->DeemphasisCB->toolTip().contains(QStringLiteral(": 2.")));
+  // Its row lies between the tracks and the buttons, which move down by it.
+  EXPECT_GE(dialog->DeemphasisCB->y(), dialog->GroupBox3->geometry().bottom());
+  EXPECT_GE(dialog->BitBtn1->y(), dialog->DeemphasisCB->geometry().bottom());
+  EXPECT_EQ(dialog->height(), dialog->BitBtn1->geometry().bottom() + 8);
+  QTest::mouseClick(dialog->DeemphasisCB, Qt::LeftButton);
+  EXPECT_TRUE(cd.Deemphasis);
+  QTest::keyClick(dialog->DeemphasisCB, Qt::Key_Space);
+  EXPECT_FALSE(cd.Deemphasis);
 }
 
 TEST_F(DiscInfoTest, TypingGoesIntoTheModelAndTheTitleRenamesItsRow) {
