@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -99,6 +100,24 @@ TEST_F(NewDiscLookupTest, OneMatchIsSavedInWindows1251AndNamesTheDiscAtOnce) {
     EXPECT_NE(file.find(platform::Utf8ToCp1251(line)), std::string::npos) << line << "\n" << file;
   }
   EXPECT_TRUE(player->PendingDescriptions.empty());
+}
+
+// A lookup that ends while the disc plays changes what the status tells of the same track, and
+// says so, so that the media controls announce the new description at once.
+TEST_F(NewDiscLookupTest, ALookupEndingWhilePlayingTellsTheNewDescriptionOfTheSameTrack) {
+  StartLookingUp();
+  player->PlayExecute();
+  const player::PlayerStatus& status = *player->Status;
+  ASSERT_EQ(1, status.CurrentTrack());
+  QSignalSpy changes(&status, &player::PlayerStatus::Changed);
+  QSignalSpy tracks(&status, &player::PlayerStatus::CurrentTrackChanged);
+  WaitForLookup();
+  EXPECT_EQ(QStringLiteral("Nordic Artist"), status.Track().artist);
+  EXPECT_EQ(QStringLiteral("Winter Songs"), status.Track().album);
+  EXPECT_TRUE(status.Track().title.contains(QStringLiteral("Intro")))
+      << status.Track().title.toStdString();
+  EXPECT_GE(changes.count(), 1);
+  EXPECT_EQ(0, tracks.count()) << "the same track";
 }
 
 TEST_F(NewDiscLookupTest, SeveralMatchesWriteNothingAndWaitInTheDialogWithoutAskingAgain) {
