@@ -19,4 +19,17 @@ int LivePosition(const std::vector<std::int8_t>& order, int position, int trackC
 // position without one, so that no caller indexes past the disc.
 std::uint8_t TrackIndexAt(const std::vector<std::int8_t>& order, int position, int trackCount);
 
+// The current position in an active order, and the questions about it that the transport, the
+// display and the run's advance all ask.
+struct OrderPosition {
+  const std::vector<std::int8_t>& order;
+  int current = 0;
+  int trackCount = 0;
+
+  bool HasTrack() const { return HoldsTrack(order, current, trackCount); }
+  // The 0-based index on the disc of the track at the position.
+  std::uint8_t TrackIndex() const { return TrackIndexAt(order, current, trackCount); }
+  int LastLive() const { return LastLivePosition(order, trackCount); }
+};
+
 }  // namespace sorvo::player

@@ -66,6 +66,8 @@ void TMainF::LoadDisc() {
   CurrentIndex = 1;
   // A shuffled order always belongs to the disc that is loaded.
   if (ShuffleOn) BuildShuffleOrder();
+  // A stored order may begin with removed slots.
+  KeepCurrentOnLiveEntry();
 
   SetStatusText(kDiscLengthPanel, disc::MsToText(CD->Length));
   ShowPlayState(PlayState::Ready);

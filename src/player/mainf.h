@@ -213,9 +213,13 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // The last position of the active order that holds a track of the loaded disc (removed
   // slots stand after it), or 0 when the order holds none.
   int LastLivePosition() const;
-  // Puts CurrentIndex back on a live entry (the last one) when it stands on a removed slot or
-  // past the order, as the play list's removals can leave it; false when no live entry exists.
+  // CurrentIndex stands on a live entry of the active order whenever the order has one. This
+  // keeps it so where an order changes under it or it is set anew: it puts CurrentIndex back on
+  // a live entry (the last one) when it stands on a removed slot or past the order; false when
+  // no live entry exists. Everything else asks HasCurrentTrack.
   bool KeepCurrentOnLiveEntry();
+  // The current position in the active order, which the questions above ask about.
+  OrderPosition Position() const;
 
   // ---- Position polling.
   // Follows the device through a run: the poll step, the end of the run's last track, the wrap

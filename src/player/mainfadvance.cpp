@@ -62,8 +62,6 @@ void TMainF::TakeStep(const TrackAdvance::Step& step) {
 }
 
 void TMainF::Timer1Timer() {
-  // A play list edit may have left the position on a removed slot.
-  KeepCurrentOnLiveEntry();
   TakeStep(Advance->Poll(RunNow()));
 }
 

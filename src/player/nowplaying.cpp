@@ -42,7 +42,7 @@ void TMainF::WriteNowPlaying(bool atExit) {
                                                : NpWhenStopped;
   // Without a current track (every entry of the order removed) the title keeps the disc's
   // fields alone and no length is written.
-  const bool hasTrack = KeepCurrentOnLiveEntry();
+  const bool hasTrack = HasCurrentTrack();
   const std::uint8_t trackNumber = hasTrack ? CurrentTrackIndex() + 1 : 0;
   QString line = ExpandNowPlaying(format, FormatTitle(trackNumber));
   if (IncludeLengthInNp && hasTrack) {

@@ -28,6 +28,7 @@ void TMainF::ShuffleExecute() {
     }
     CurrentIndex = 1;
     GoToPosition(1);
+    KeepCurrentOnLiveEntry();
     PublishStatus();
     return;
   }
@@ -44,6 +45,7 @@ void TMainF::ShuffleExecute() {
     CurrentIndex = position;
   }
   ShuffleOrder.clear();
+  KeepCurrentOnLiveEntry();
   PublishStatus();
   // The run goes on in the disc's order: its wrap may be another one now.
   UpdateQueuedWrap();

@@ -6,7 +6,7 @@ namespace sorvo::player {
 
 void TMainF::ShowCurrentTrack() {
   if (!CD) return;
-  if (!KeepCurrentOnLiveEntry()) {
+  if (!HasCurrentTrack()) {
     // Every entry of the order removed: the disc without a current track.
     SetStatusText(kTrackPanel, QStringLiteral("0/%1").arg(CD->TrackCount));
     SetStatusText(kTrackLengthPanel, disc::MsToText(0));

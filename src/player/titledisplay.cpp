@@ -64,7 +64,7 @@ void TMainF::ShowTitle() {
     line = QStringLiteral("<отсутствует аудио компакт-диск>");
   } else {
     if (!CD) return;
-    if (!KeepCurrentOnLiveEntry()) {
+    if (!HasCurrentTrack()) {
       // The disc without a current track: the format's disc fields, no number, no length.
       line = FormatTitle(0);
     } else {

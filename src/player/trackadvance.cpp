@@ -5,7 +5,6 @@
 
 #include "device/cdaudio.h"
 #include "disc/cditems.h"
-#include "player/activeorder.h"
 
 namespace sorvo::player {
 
@@ -45,20 +44,8 @@ TrackAdvance::Step WithNowPlaying(TrackAdvance::Step step, const TrackAdvance::R
 
 }  // namespace
 
-int TrackAdvance::Run::TrackCount() const {
-  return disc ? disc->Tracks.Count() : 0;
-}
-
-bool TrackAdvance::Run::HasCurrentTrack() const {
-  return HoldsTrack(order, current, TrackCount());
-}
-
-std::uint8_t TrackAdvance::Run::CurrentTrackIndex() const {
-  return TrackIndexAt(order, current, TrackCount());
-}
-
-int TrackAdvance::Run::LastLivePosition() const {
-  return player::LastLivePosition(order, TrackCount());
+OrderPosition TrackAdvance::Run::Position() const {
+  return {order, current, disc ? disc->Tracks.Count() : 0};
 }
 
 TrackAdvance::TrackAdvance(QObject* parent) : QObject(parent), trackEndTimer_(new QTimer(this)) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "player/activeorder.h"
+
 class QTimer;
 
 namespace sorvo::disc {
@@ -39,11 +41,10 @@ class TrackAdvance : public QObject {
     int shownSeconds = 0;
     bool positionHeld = false;
 
-    int TrackCount() const;
-    bool HasCurrentTrack() const;
-    // The 0-based index on the disc of the track at the current position.
-    std::uint8_t CurrentTrackIndex() const;
-    int LastLivePosition() const;
+    OrderPosition Position() const;
+    bool HasCurrentTrack() const { return Position().HasTrack(); }
+    std::uint8_t CurrentTrackIndex() const { return Position().TrackIndex(); }
+    int LastLivePosition() const { return Position().LastLive(); }
   };
 
   // What the player does after a call, in this order: show the seconds, make the position the

@@ -1,9 +1,10 @@
 // The transport: play, pause, stop, the steps through the active order and the seeks.
 //
-// The current position always stands on a live entry of the active order before a command uses
-// it: the play list removes entries and leaves CurrentIndex as it was, so a command first puts
-// it back (KeepCurrentOnLiveEntry). When every entry has been removed there is no current track:
-// the commands then neither seek nor play a track, and the display shows the disc alone.
+// The current position always stands on a live entry of the active order while the order has
+// one: the play list's edits, the disc's loading and the returns to the first position keep it
+// so (KeepCurrentOnLiveEntry), and the commands only ask. When every entry has been removed
+// there is no current track: the commands then neither seek nor play a track, and the display
+// shows the disc alone.
 #include "device/cdaudio.h"
 #include "platform/application.h"
 #include "player/activeorder.h"
@@ -36,29 +37,33 @@ const std::vector<std::int8_t>& TMainF::ActiveOrder() const {
   return CD ? CD->Order : kNone;
 }
 
+OrderPosition TMainF::Position() const {
+  return {ActiveOrder(), CurrentIndex, CD ? CD->Tracks.Count() : 0};
+}
+
 int TMainF::LastLivePosition() const {
-  return CD ? player::LastLivePosition(ActiveOrder(), CD->Tracks.Count()) : 0;
+  return Position().LastLive();
 }
 
 bool TMainF::HasCurrentTrack() const {
-  return CD && HoldsTrack(ActiveOrder(), CurrentIndex, CD->Tracks.Count());
+  return Position().HasTrack();
 }
 
 bool TMainF::KeepCurrentOnLiveEntry() {
-  const int position = CD ? LivePosition(ActiveOrder(), CurrentIndex, CD->Tracks.Count()) : 0;
+  const int position = LivePosition(ActiveOrder(), CurrentIndex, CD ? CD->Tracks.Count() : 0);
   if (position == 0) return false;
   CurrentIndex = static_cast<std::uint8_t>(position);
   return true;
 }
 
 std::uint8_t TMainF::CurrentTrackIndex() const {
-  return CD ? TrackIndexAt(ActiveOrder(), CurrentIndex, CD->Tracks.Count()) : 0;
+  return Position().TrackIndex();
 }
 
 void TMainF::PlayExecute() {
   if (DeviceID == -1) return;
   // Nothing to play: no disc, or every entry of the order removed.
-  if (!KeepCurrentOnLiveEntry()) return;
+  if (!HasCurrentTrack()) return;
   const MCIERROR error = device::Play(DeviceID);
   if (error != 0) {
     ShowDeviceState();
@@ -104,7 +109,7 @@ void TMainF::StopExecute() {
   Timer2->stop();
   Label1->setVisible(true);
   if (!CD) return;
-  if (KeepCurrentOnLiveEntry()) {
+  if (HasCurrentTrack()) {
     // The seek ends the play: no stop request is needed.
     if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) != 0) {
       // The device may play on where it was: the display follows what it does.
@@ -149,7 +154,7 @@ void TMainF::GoToPosition(std::uint8_t position) {
 }
 
 void TMainF::NextExecute() {
-  if (!KeepCurrentOnLiveEntry()) return;
+  if (!HasCurrentTrack()) return;
   const auto& order = ActiveOrder();
   const std::size_t n = order.size();
   if (CurrentIndex == n && !RepeatOn) {
@@ -180,7 +185,7 @@ void TMainF::NextExecute() {
 }
 
 void TMainF::PreviousExecute() {
-  if (!KeepCurrentOnLiveEntry()) return;
+  if (!HasCurrentTrack()) return;
   if (CurrentIndex == 1 && !RepeatOn) return;
   Timer1->stop();
   Timer2->stop();
@@ -197,6 +202,7 @@ void TMainF::PreviousExecute() {
 void TMainF::SeekToStartExecute() {
   Timer1->stop();
   CurrentIndex = 1;
+  KeepCurrentOnLiveEntry();
   if (DeviceID != -1) {
     if (StopBeforeSeek) device::Stop(DeviceID, true);
     if (HasCurrentTrack()) {
@@ -219,7 +225,7 @@ void TMainF::SeekToStartExecute() {
 
 void TMainF::SliderStopTracking() {
   if (Timer1->isActive()) Timer1->stop();
-  if (DeviceID == -1 || !KeepCurrentOnLiveEntry()) {
+  if (DeviceID == -1 || !HasCurrentTrack()) {
     RestoreStateText();
     return;
   }
@@ -272,7 +278,7 @@ void TMainF::PlayFromPosition(std::uint8_t position) {
   Timer2->stop();
   Label1->setVisible(true);
   CurrentIndex = position;
-  if (!KeepCurrentOnLiveEntry()) return;
+  if (!HasCurrentTrack()) return;
   if (StopBeforeSeek && IsPlaying(DeviceID)) device::Stop(DeviceID, true);
   if (device::SeekTo(DeviceID, CD->Tracks.Items(CurrentTrackIndex()).StartPos()) == 0) {
     ShowCurrentTrack();
@@ -282,14 +288,14 @@ void TMainF::PlayFromPosition(std::uint8_t position) {
 }
 
 void TMainF::Fwd5SecExecute() {
-  if (!KeepCurrentOnLiveEntry()) return;
+  if (!HasCurrentTrack()) return;
   SavedStatusText = StatusText(kStatePanel);
   Slider->SetValue(Slider->Value() + 5);
   SliderStopTracking();
 }
 
 void TMainF::Rew5SecExecute() {
-  if (!KeepCurrentOnLiveEntry()) return;
+  if (!HasCurrentTrack()) return;
   SavedStatusText = StatusText(kStatePanel);
   Slider->SetValue(Slider->Value() - 5);
   SliderStopTracking();

@@ -381,7 +381,7 @@ TEST_F(TransportTest, StopAfterEndMarksThePlayingWord) {
   EXPECT_TRUE(player->StopAfterEnd->isChecked());
 }
 
-// The play list removes entries and leaves the current position where it was.
+// An edit of the order that takes the entry of the current position leaves it on the last live one.
 TEST_F(TransportTest, ACurrentPositionOnARemovedSlotMovesToTheLastLiveOne) {
   StartOn({60000, 70000, 80000});
   player->GoToPosition(3);

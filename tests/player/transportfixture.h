@@ -19,12 +19,15 @@ class TransportFixture : public PlayerFixture {
   }
 
   // Makes the disc's own order the given one, as the play list's edits leave it.
+  // The disc's own order becomes this one, as an edit of the play list leaves it: the current
+  // position kept on a live entry when one is left.
   void SetOrder(const std::vector<std::int8_t>& order) {
     player->CD->Order = order;
     player->CD->CustomOrder = false;
     for (std::size_t p = 0; p < order.size(); ++p) {
       if (order[p] != static_cast<std::int8_t>(p + 1)) player->CD->CustomOrder = true;
     }
+    player->KeepCurrentOnLiveEntry();
   }
 
   void Tick(std::int64_t ms = 1000) {
