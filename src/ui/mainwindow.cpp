@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 #include "platform/application.h"
 #include "ui/deferredicons.h"
@@ -56,13 +57,36 @@ QAction* MakeItem(QMainWindow& window, const char* caption, const char* hint = n
   return MakeAction(window, caption, hint);
 }
 
+// Keeps a tool button's own hint: the button takes its action's hint again at every change of
+// the action (enabled, checked...), which would replace "Пауза" by "Установить на/снять паузу".
+class OwnHint : public QObject {
+ public:
+  OwnHint(QToolButton* button, QString hint) : QObject(button), hint_(std::move(hint)) {
+    button->setToolTip(hint_);
+    button->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ToolTipChange) {
+      auto* button = static_cast<QToolButton*>(watched);
+      // Setting it sends the event once more, then the hint is ours and nothing changes.
+      if (button->toolTip() != hint_) button->setToolTip(hint_);
+    }
+    return false;
+  }
+
+ private:
+  const QString hint_;
+};
+
 void AddToolButton(QToolBar* bar, QAction* action, const char* ownHint = nullptr) {
   bar->addAction(action);
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
     // Flat buttons of the bar's full height: the bar and the drive box fit the narrow window.
     button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
     button->setAutoRaise(true);
-    if (ownHint != nullptr) button->setToolTip(QString::fromUtf8(ownHint));
+    if (ownHint != nullptr) new OwnHint(button, QString::fromUtf8(ownHint));
     // A screen reader names the button as its hint does, not by the menu caption's text.
     button->setAccessibleName(button->toolTip());
   }

@@ -146,6 +146,35 @@ TEST_F(MainWindowTest, ThePlaybackMenusStopItemHasItsOwnCaptionAndTheActionsPict
   EXPECT_EQ(1, stop.count());
 }
 
+TEST_F(MainWindowTest, ToolButtonsKeepTheirOwnHintsThroughDiscChangesAndThePlayList) {
+  AddDrive('D', {60000});
+  AddDrive('E', std::nullopt);
+  Start();
+  const auto switchTo = [this](int index) {
+    player->cbxDrives->setCurrentIndex(index);
+    emit player->cbxDrives->activated(index);
+    ProcessEvents();
+  };
+  // To the empty drive and back: the commands are disabled and enabled again.
+  switchTo(1);
+  ASSERT_FALSE(player->Pause->isEnabled());
+  switchTo(0);
+  ASSERT_TRUE(player->Pause->isEnabled());
+  player->ShowPlayList->trigger();
+  ASSERT_TRUE(player->ShowPlayList->isChecked());
+  player->ShowPlayList->trigger();
+  struct Case {
+    QAction* action;
+    const char* hint;
+  };
+  for (const Case& c : {Case{player->Pause, "Пауза"}, Case{player->Stop, "Стоп"},
+                        Case{player->ShowPlayList, "Показать или скрыть список воспроизведения"},
+                        Case{player->Play, "Воспроизвести выбранную композицию"}}) {
+    EXPECT_EQ(QString::fromUtf8(c.hint), ButtonOf(c.action)->toolTip());
+    EXPECT_EQ(QString::fromUtf8(c.hint), ButtonOf(c.action)->accessibleName());
+  }
+}
+
 TEST_F(MainWindowTest, SizesOfTheWindowAndItsControls) {
   StartOn({60000});
   ShowActive();
