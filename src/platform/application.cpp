@@ -7,12 +7,14 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -95,12 +97,35 @@ bool CarriesTitle(const QWidget& widget) {
   return widget.isWindow() && widget.property(kCarriesTitleProperty).toBool();
 }
 
+// Qt's own title bar under Wayland, drawn where the compositor draws none, centres the title
+// over the whole bar and cuts one that is too long at both ends, its start too. There the title
+// ends in an ellipsis instead, at the width that shows whole between the bar's icon and buttons.
+bool OnWayland() {
+  return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+QString FittedToOwnTitleBar(const QWindow& window, const QString& title) {
+  if (!OnWayland()) return title;
+  // That bar's frame, its title's pixel size and what its icon and buttons take at either end.
+  const QMargins ownBarFrame(3, 30, 3, 3);
+  constexpr int kOwnBarTitlePixels = 14;
+  constexpr int kOwnBarLeftPart = 35;
+  constexpr int kOwnBarRightPart = 77;
+  const QMargins frame = window.frameMargins();
+  if (frame != ownBarFrame) return title;
+  const int barWidth = window.width() + frame.left() + frame.right();
+  const int room = barWidth - 2 * std::max(kOwnBarLeftPart, kOwnBarRightPart);
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(kOwnBarTitlePixels);
+  return QFontMetrics(font).elidedText(title, Qt::ElideRight, std::max(room, 0));
+}
+
 // Puts a title-carrying window's shown title (what task bars and window lists read) in step
 // with the application title of the moment.
 void ShowTitleOf(QWidget& widget) {
   if (!CarriesTitle(widget)) return;
   if (QWindow* window = widget.windowHandle())
-    window->setTitle(ShownWindowTitle(widget.windowTitle()));
+    window->setTitle(FittedToOwnTitleBar(*window, ShownWindowTitle(widget.windowTitle())));
 }
 
 // The toolkit sets a window's shown title to its caption whenever the window appears or its
@@ -114,6 +139,15 @@ class TitleFollower : public QObject {
     const QEvent::Type type = event->type();
     if (type == QEvent::Show || type == QEvent::WindowTitleChange) {
       if (auto* widget = qobject_cast<QWidget*>(watched)) ShowTitleOf(*widget);
+    }
+    // Under Wayland the frame of the toolkit's own title bar is known only once the window is
+    // exposed; the title is fitted to it then.
+    if (type == QEvent::Expose && OnWayland()) {
+      if (auto* window = qobject_cast<QWindow*>(watched)) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (widget->windowHandle() == window) ShowTitleOf(*widget);
+        }
+      }
     }
     return false;
   }

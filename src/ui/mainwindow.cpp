@@ -14,6 +14,7 @@
 #include "ui/deferredicons.h"
 #include "ui/fonts.h"
 #include "ui/mainf_controls.h"
+#include "ui/normalstate.h"
 #include "ui/pictures.h"
 
 namespace sorvo::ui {
@@ -341,6 +342,7 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   window.setStatusBar(c.StBar);
   central->setFixedSize(337, 28 + 26 + 24);
   window.layout()->setSizeConstraint(QLayout::SetFixedSize);
+  KeepInNormalState(window);
   // The final size at once: the play list window's first place is reckoned from it.
   window.adjustSize();
 }
