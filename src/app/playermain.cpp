@@ -101,6 +101,8 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   }
   platform::SetApplicationTitle(player::kApplicationTitle);
   platform::SetProgramName(player::kApplicationTitle);
+  // A box shown while the main window is being built comes before the windows' icon below.
+  platform::SetProgramIcon(ui::ProgramPicture());
   ui::UseDeferredStandardIcons();
 
   // A stop request from the session ends the program at once, also one that plays on without its

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QScreen>
 
 #include "help/helpfile.h"
 #include "help/helppopup.h"
@@ -37,6 +38,18 @@ std::optional<HelpDocument> ReadHelp() {
   return std::get<HelpDocument>(std::move(loaded));
 }
 
+// A new window takes its usual size where the screen has room for it, and no more than the
+// screen's free area otherwise (a small screen, or every size doubled by the desktop), with room
+// left for the title bar and borders that the desktop adds: its buttons stay on the screen.
+void FitToScreen(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) return;
+  const QSize frameAllowance(2 * 8, 8 + 40);
+  const QRect free = screen->availableGeometry();
+  const QSize room = (free.size() - frameAllowance).expandedTo(window.minimumSizeHint());
+  window.resize(window.size().boundedTo(room));
+}
+
 // A window opened while a modal dialog runs belongs to that dialog, or the dialog would keep
 // the user from it.
 void OpenTopicsWindow(HelpDocument document, int topic) {
@@ -46,7 +59,10 @@ void OpenTopicsWindow(HelpDocument document, int topic) {
     window->close();
     delete window;
   }
-  if (!window) window = new HelpTopicsWindow(owner);
+  if (!window) {
+    window = new HelpTopicsWindow(owner);
+    FitToScreen(*window);
+  }
   window->SetDocument(std::move(document));
   window->ShowTopic(topic);
   window->show();

@@ -38,6 +38,7 @@ struct MessageBoxes {
   std::deque<std::pair<MessageKind, QString>> waiting;
   bool suppressed = false;
   QString programName;
+  QIcon programIcon;
 };
 
 MessageBoxes& Boxes() {
@@ -70,6 +71,7 @@ void ShowMessageBox(MessageKind kind, const QString& text) {
     // A plain message shows no icon; an error shows the error sign.
     QMessageBox box(next.first == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     ProgramName(), next.second, QMessageBox::Ok);
+    if (!boxes.programIcon.isNull()) box.setWindowIcon(boxes.programIcon);
     boxes.open = &box;
     box.exec();
     boxes.open = nullptr;
@@ -188,6 +190,10 @@ QString ApplicationTitle() {
 
 void SetProgramName(const QString& name) {
   Boxes().programName = name;
+}
+
+void SetProgramIcon(const QIcon& icon) {
+  Boxes().programIcon = icon;
 }
 
 QString ProgramName() {

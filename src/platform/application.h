@@ -3,6 +3,7 @@
 // file, plain message boxes and the default error handler that reports a failed command and lets
 // the program go on.
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -34,6 +35,9 @@ enum class MessageKind { Information, Error };
 // the moment is. The application's name until it is set.
 void SetProgramName(const QString& name);
 QString ProgramName();
+// The icon of the program's own message boxes, also of one shown before the application's
+// windows have their icon (at start-up, before the main window appears).
+void SetProgramIcon(const QIcon& icon);
 
 // Shows a plain message box with an OK button. Tests install a presenter that records the
 // message instead of opening a window; SetMessagePresenter returns the previous one.

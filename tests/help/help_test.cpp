@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
@@ -339,6 +340,19 @@ TEST_F(HelpTest, OversizedFileIsNotTakenForHelp) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("больше 4 МБ")))
       << messages_[0].text.toStdString();
+}
+
+// Also when the desktop doubles every size: the window, and so its buttons, stay on the screen.
+TEST_F(HelpTest, TopicsWindowFitsTheScreen) {
+  SetHelpFile(WriteHelp("SORVOCDPLAYER-HELP 1\n@topic 100 Содержание\nТекст.\n"));
+  ShowHelpContents();
+  const auto* window = OpenWindow<HelpTopicsWindow>("HelpTopicsWindow");
+  ASSERT_NE(window, nullptr);
+  const QSize free = window->screen()->availableGeometry().size();
+  EXPECT_LE(window->width(), free.width()) << "free " << free.width() << "x" << free.height();
+  EXPECT_LE(window->height(), free.height() - 40) << "room is left for a title bar";
+  // Where the screen has room, the window keeps its usual size.
+  EXPECT_EQ(window->size(), QSize(900, 580).boundedTo(free - QSize(16, 48)));
 }
 
 TEST_F(HelpTest, TopicsWindowSearchesFollowsLinksAndGoesBack) {

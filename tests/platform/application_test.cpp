@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 
@@ -39,14 +42,21 @@ TEST(ApplicationTest, ACommandThatFailsIsReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(after);
 }
 
-// The boxes as the user sees them: a plain message without an icon, an error with its icon.
+// The boxes as the user sees them: a plain message without an icon, an error with its icon;
+// both carry the program's icon in their title bar, also before the windows have it.
 TEST(ApplicationTest, APlainMessageHasNoIconAnErrorHasOne) {
+  ASSERT_TRUE(QApplication::windowIcon().isNull());
+  QPixmap picture(16, 16);
+  picture.fill(Qt::darkCyan);
+  SetProgramIcon(QIcon(picture));
   for (const bool error : {false, true}) {
     QMessageBox::Icon shown = QMessageBox::Question;
+    QRgb windowIcon = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         shown = box->icon();
+        windowIcon = box->windowIcon().pixmap(16).toImage().pixel(8, 8);
         box->accept();
       }
     });
@@ -57,7 +67,9 @@ TEST(ApplicationTest, APlainMessageHasNoIconAnErrorHasOne) {
       ShowMessage(QStringLiteral("Не удалось открыть устройство"));
     }
     EXPECT_EQ(error ? QMessageBox::Critical : QMessageBox::NoIcon, shown);
+    EXPECT_EQ(QColor(Qt::darkCyan).rgb(), windowIcon);
   }
+  SetProgramIcon(QIcon());
 }
 
 TEST(ApplicationTest, TheTitleIsTheTaskBarTextNotAWindowCaption) {
