@@ -1,11 +1,11 @@
 #include "drives/disctext.h"
 
-#include <cdio/cdtext.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
+
+#include "drives/sheetlines.h"
+#include "drives/textcodes.h"
 
 namespace sorvo::drives {
 namespace {
@@ -14,36 +14,39 @@ namespace {
 constexpr std::size_t kMaxTextBytes = 1024;
 constexpr std::size_t kMaxSheetLines = 100000;
 
+constexpr int kRussian = 0x56;
+constexpr int kEnglish = 0x09;
+
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
-// The argument of a TITLE or PERFORMER line: a quoted text, or the rest of the line.
+// The argument of a TITLE or PERFORMER line: a quoted text, in which \" stands for a quotation
+// mark and \\ for a backslash, or the rest of the line.
 std::string Argument(const std::string& line, std::size_t from) {
   const std::size_t start = line.find_first_not_of(" \t", from);
   if (start == std::string::npos) return {};
   std::string value;
   if (line[start] == '"') {
-    const std::size_t end = line.find('"', start + 1);
-    value = line.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    for (std::size_t i = start + 1; i < line.size() && line[i] != '"'; ++i) {
+      if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
+        ++i;
+      value += line[i];
+    }
   } else {
-    const std::size_t end = line.find_last_not_of(" \t\r");
+    const std::size_t end = line.find_last_not_of(" \t");
     value = line.substr(start, end + 1 - start);
   }
-  value.erase(std::remove_if(value.begin(), value.end(),
-                             [](unsigned char c) { return c < 0x20 || c == 0x7F; }),
-              value.end());
-  if (value.size() > kMaxTextBytes) value.resize(kMaxTextBytes);
-  return value;
+  return CleanText(value, kMaxTextBytes);
 }
 
 std::string Field(const cdtext_t* text, cdtext_field_t field, track_t track) {
   const char* value = cdtext_get_const(text, field, track);
   if (value == nullptr) return {};
-  std::string result(value, ::strnlen(value, kMaxTextBytes));
-  return result;
+  return CleanText(RepairCp1251AsLatin1(std::string_view(value, ::strnlen(value, 4096))),
+                   kMaxTextBytes);
 }
 
 }  // namespace
@@ -55,16 +58,23 @@ bool DiscText::Empty() const {
          std::all_of(trackPerformers.begin(), trackPerformers.end(), blank);
 }
 
+int ChooseLanguage(const std::vector<int>& codes) {
+  for (const int wanted : {kRussian, kEnglish}) {
+    const auto found = std::find(codes.begin(), codes.end(), wanted);
+    if (found != codes.end()) return static_cast<int>(found - codes.begin());
+  }
+  return codes.empty() ? -1 : 0;
+}
+
 DiscText ReadCueText(const std::filesystem::path& sheet, std::size_t trackCount) {
   DiscText text;
   text.trackTitles.resize(trackCount);
   text.trackPerformers.resize(trackCount);
-  std::ifstream in(sheet, std::ios::binary);
-  std::string line;
+  const std::vector<std::string> lines = SheetLines(ReadSheetFile(sheet));
   // -1 while the lines speak of the disc.
   long track = -1;
-  for (std::size_t n = 0; n < kMaxSheetLines && std::getline(in, line); ++n) {
-    if (n == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+  for (std::size_t n = 0; n < lines.size() && n < kMaxSheetLines; ++n) {
+    const std::string& line = lines[n];
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) continue;
     const std::size_t end = line.find_first_of(" \t", start);
@@ -86,12 +96,27 @@ DiscText ReadCueText(const std::filesystem::path& sheet, std::size_t trackCount)
 }
 
 DiscText ReadCdText(CdIo_t* cdio, std::size_t trackCount) {
-  DiscText text;
   cdtext_t* cdtext = cdio_get_cdtext(cdio);  // belongs to the handle
-  if (cdtext == nullptr) return text;
+  if (cdtext == nullptr) return {};
+  return ReadCdText(cdtext, cdio_get_first_track_num(cdio), trackCount);
+}
+
+DiscText ReadCdText(cdtext_t* cdtext, track_t first, std::size_t trackCount) {
+  DiscText text;
+  // Up to eight language blocks; libcdio reads the first unless told otherwise.
+  if (const cdtext_lang_t* listed = cdtext_list_languages_v2(cdtext)) {
+    std::vector<int> codes;
+    std::vector<int> blocks;
+    for (int i = 0; i < 8; ++i) {
+      if (listed[i] == CDTEXT_LANGUAGE_BLOCK_UNUSED) continue;
+      codes.push_back(listed[i] == CDTEXT_LANGUAGE_INVALID ? -1 : static_cast<int>(listed[i]));
+      blocks.push_back(i);
+    }
+    if (const int chosen = ChooseLanguage(codes); chosen >= 0)
+      cdtext_set_language_index(cdtext, blocks[static_cast<std::size_t>(chosen)]);
+  }
   text.title = Field(cdtext, CDTEXT_FIELD_TITLE, 0);
   text.performer = Field(cdtext, CDTEXT_FIELD_PERFORMER, 0);
-  const track_t first = cdio_get_first_track_num(cdio);
   for (std::size_t i = 0; i < trackCount; ++i) {
     const auto track = static_cast<track_t>(first + i);
     text.trackTitles.push_back(Field(cdtext, CDTEXT_FIELD_TITLE, track));

@@ -26,6 +26,8 @@
 #include "drives/cdiolog.h"
 #include "drives/imageprobe.h"
 #include "drives/privatecopies.h"
+#include "drives/sheetlines.h"
+#include "drives/toctext.h"
 
 namespace sorvo::drives {
 namespace {
@@ -35,6 +37,12 @@ namespace fs = std::filesystem;
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -87,9 +95,7 @@ std::optional<fs::path> FindNamedFile(const fs::path& folder, std::string name) 
 
 CueFiles ScanCueFiles(const fs::path& cue) {
   CueFiles result;
-  std::ifstream in(cue, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
+  for (const std::string& line : SheetLines(ReadSheetFile(cue))) {
     std::istringstream words(line);
     std::string keyword;
     words >> keyword;
@@ -191,11 +197,12 @@ bool SoundsBigEndian(CdIo_t* cdio) {
 // libcdio opens the files that a cdrdao TOC names relative to the current directory rather than
 // the TOC's own. Hand it a copy whose names are absolute (it reads the TOC only while opening),
 // after checking that each file is there.
-CdIo_t* OpenCdrdao(const fs::path& toc, std::string& error) {
-  std::ifstream in(toc, std::ios::binary);
+// The copy leaves out the CD_TEXT blocks, which are read here (drives/toctext.h).
+CdIo_t* OpenCdrdao(const fs::path& toc, DiscText& text, std::string& error) {
+  NormalisedToc normalised = NormaliseToc(ReadSheetFile(toc));
+  text = std::move(normalised.text);
   std::string copy;
-  std::string line;
-  while (std::getline(in, line)) {
+  for (std::string line : SheetLines(normalised.toc)) {
     std::istringstream words(line);
     std::string keyword;
     words >> keyword;
@@ -279,6 +286,14 @@ std::vector<PregapRegion> ApplyPregaps(CdIo_t* cdio, const std::vector<std::int3
   return regions;
 }
 
+bool IsCueTextKeyword(const std::string& keyword) {
+  static const char* const kTextKeywords[] = {
+      "title", "performer", "songwriter", "composer", "arranger",  "message",   "disc_id",
+      "genre", "toc_info1", "toc_info2",  "upc_ean",  "size_info", "cdtextfile"};
+  return std::find(std::begin(kTextKeywords), std::end(kTextKeywords), keyword) !=
+         std::end(kTextKeywords);
+}
+
 // libcdio reads a CUE sheet's audio from the file named like the sheet with ".bin", whatever
 // the sheet names. A private folder holds a copy of the sheet and, under the name libcdio looks
 // for, a link to the file the sheet names. The folder goes with the medium.
@@ -294,20 +309,25 @@ class SheetCopy {
       return nullptr;
     }
     auto copy = std::shared_ptr<SheetCopy>(new SheetCopy(folder.string(), cue, data));
-    std::ifstream in(cue, std::ios::binary);
     std::ofstream out(copy->Sheet(), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (std::string line : SheetLines(ReadSheetFile(cue))) {
       std::istringstream words(line);
       std::string keyword;
       words >> keyword;
-      if (Lower(keyword) == "file") {
+      keyword = Lower(keyword);
+      // The disc's texts are read from the user's sheet (drives/disctext.h); libcdio would refuse
+      // a lowercase keyword, an escaped quotation mark or a long line in them, and a CD-Text file
+      // that the copy's folder does not hold.
+      if (IsCueTextKeyword(keyword)) continue;
+      // libcdio knows the other keywords, and their words, in capitals only.
+      if (keyword != "file" && keyword != "rem") line = Upper(line);
+      if (keyword == "file") {
         // The type is the line's last word.
         const auto end = line.find_last_not_of(" \t\r");
         const auto blank = line.find_last_of(" \t", end);
         const std::string type =
             blank == std::string::npos ? "BINARY" : line.substr(blank + 1, end - blank);
-        line = "FILE \"" + copy->Data() + "\" " + type;
+        line = "FILE \"" + copy->Data() + "\" " + Upper(type);
       }
       out << line << "\n";
     }
@@ -475,6 +495,7 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   bool bigEndian = false;
   std::vector<std::int32_t> pregaps;
   std::shared_ptr<SheetCopy> sheetCopy;
+  DiscText tocText;
   CdioHandle handle;
   if (extension == ".cue") {
     const CueFiles cue = ScanCueFiles(file);
@@ -512,7 +533,7 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
     if (!sheetCopy) return nullptr;
     handle.reset(cdio_open_cue(sheetCopy->Sheet().c_str()));
   } else if (extension == ".toc") {
-    handle.reset(OpenCdrdao(file, error));
+    handle.reset(OpenCdrdao(file, tocText, error));
     if (!handle && !error.empty()) return nullptr;
   } else if (extension == ".nrg") {
     handle.reset(cdio_open_nrg(path.c_str()));
@@ -534,9 +555,17 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
     error = "в образе диска " + path + " нет пригодного оглавления: " + reason;
     return nullptr;
   }
-  // libcdio reads a sheet's TITLE and PERFORMER as Latin-1; the sheet's own bytes are kept.
-  layout.text = extension == ".cue" ? ReadCueText(file, layout.tracks.size())
-                                    : ReadCdText(handle.get(), layout.tracks.size());
+  // libcdio reads a sheet's TITLE and PERFORMER as Latin-1; the sheet's own bytes are kept. A
+  // TOC's CD-Text was read from the file, its copy for libcdio holds none.
+  if (extension == ".cue") {
+    layout.text = ReadCueText(file, layout.tracks.size());
+  } else if (extension == ".toc") {
+    layout.text = std::move(tocText);
+    layout.text.trackTitles.resize(layout.tracks.size());
+    layout.text.trackPerformers.resize(layout.tracks.size());
+  } else {
+    layout.text = ReadCdText(handle.get(), layout.tracks.size());
+  }
   std::string pregapProblem;
   std::vector<PregapRegion> regions = ApplyPregaps(handle.get(), pregaps, layout, pregapProblem);
   if (!pregapProblem.empty()) {
