@@ -85,6 +85,10 @@ void TDiscInfoF::BuildControls() {
   CDInfoTXT->setWordWrap(true);
   LookupBTN = AddButton(GroupBox1, QStringLiteral("Найти в сети"), {210, 99, 84, 23});
   Button1 = AddButton(GroupBox1, QStringLiteral("Сброс"), {298, 99, 75, 23});
+  // Enter on these small buttons confirms the dialog with OK, the default button, as it does in
+  // the edit boxes: focus left on "Сброс" by a lookup must not make Enter wipe what was found.
+  LookupBTN->setAutoDefault(false);
+  Button1->setAutoDefault(false);
 
   GroupBox3 = new QGroupBox(QStringLiteral("Композиции"), this);
   GroupBox3->setGeometry(8, 136, 383, 150);
@@ -98,6 +102,7 @@ void TDiscInfoF::BuildControls() {
   SongLengthST = AddLabel(GroupBox3, QString(), {190, 117, 100, 16});
   Button2 = AddButton(GroupBox3, QStringLiteral("Сброс"), {298, 113, 75, 23});
   Button2->setToolTip(QStringLiteral("Стереть название песни и комментарий"));
+  Button2->setAutoDefault(false);
 
   DeemphasisCB = new QCheckBox(QStringLiteral("Компенсировать предыскажения (де-эмфазис)"), this);
   DeemphasisCB->setGeometry(16, 290, 375, 20);
@@ -149,10 +154,7 @@ void TDiscInfoF::Detach() {
 void TDiscInfoF::FormCreate() {
   if (cd_ == nullptr) return;
   disc::TCD& cd = *cd_;
-  // "дорожек" whatever the count.
-  CDInfoTXT->setText(QString::number(cd.TrackCount) +
-                     QStringLiteral(" дорожек. Общее время звучания ") + disc::MsToText(cd.Length) +
-                     QStringLiteral(" мин:сек."));
+  ShowSummary();
   // The model's own texts, copied first: each box's change handler writes into the model.
   const QString artist = cd.Artist();
   const QString album = cd.Album();
@@ -191,6 +193,13 @@ void TDiscInfoF::FormCreate() {
     if (count > 0) TrackListLB->setCurrentRow(0);
   }
   TrackListLBClick();
+}
+
+QString TDiscInfoF::SummaryText() const {
+  if (cd_ == nullptr) return {};
+  // "дорожек" whatever the count.
+  return QString::number(cd_->TrackCount) + QStringLiteral(" дорожек. Общее время звучания ") +
+         disc::MsToText(cd_->Length) + QStringLiteral(" мин:сек.");
 }
 
 int TDiscInfoF::SelectedTrack() const {

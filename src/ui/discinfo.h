@@ -3,6 +3,7 @@
 // loaded disc and the title and comment of each track. Every edit goes straight into the disc
 // model as it is typed; the caller writes the catalogue file when the dialog is confirmed.
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 namespace sorvo::disc {
 class TCD;
@@ -97,6 +99,9 @@ class TDiscInfoF : public QDialog {
 
   // The tip of a box whose fetched text had characters the catalogue cannot hold.
   static const QString kFittedTip;
+  // How long a lookup's message stands in the summary line's place before the summary comes
+  // back; the whole message stays the line's tip meanwhile.
+  int lookupMessageMs = 8000;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,7 +115,13 @@ class TDiscInfoF : public QDialog {
   // The selected row as an index of the model's tracks, or -1.
   int SelectedTrack() const;
 
+  // "N дорожек. Общее время звучания …", in the summary line.
+  QString SummaryText() const;
+  void ShowSummary();
+  void ShowLookupMessage(const QString& text);
   void LookupDone(const lookup::LookupResult& result);
+  // The button back as it was before the lookup, and the focus with it.
+  void LookupEnded();
   void AbandonLookup();
   // Shows the text, or takes the tip away, on a box that a found description filled.
   void MarkFitted(QLineEdit* box, bool fitted);
@@ -119,6 +130,10 @@ class TDiscInfoF : public QDialog {
   std::unique_ptr<lookup::DiscDescriber> describer_;
   std::vector<lookup::FoundDescription> offered_;
   std::set<int> fittedTitles_;  // tracks whose fetched title was fitted into the code page
+  QTimer* messageTimer_ = nullptr;
+  // Where the focus was when the lookup started: "Найти в сети" is disabled meanwhile, and the
+  // focus it loses comes back.
+  QPointer<QWidget> focusBeforeLookup_;
 };
 
 }  // namespace sorvo::ui

@@ -1,9 +1,11 @@
 // The disc information dialog's lookup in the online services: the button, the chooser of
 // several matches and the one-line message when nothing is found.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 #include "disc/cditems.h"
@@ -22,7 +24,41 @@ namespace {
 const QString kLookupCaption = QStringLiteral("Найти в сети");
 const QString kSearchingCaption = QStringLiteral("Поиск…");
 
+// The text as the label's lines hold it: words that do not fit end in "…".
+QString FitLines(const QLabel& label, const QString& text) {
+  const QFontMetrics metrics(label.font());
+  const auto fits = [&](const QString& candidate) {
+    return metrics.boundingRect(QRect(0, 0, label.width(), 10000), Qt::TextWordWrap, candidate)
+               .height() <= label.height();
+  };
+  if (fits(text)) return text;
+  QStringList words = text.split(u' ');
+  while (words.size() > 1) {
+    words.removeLast();
+    const QString shorter = words.join(u' ') + QStringLiteral("…");
+    if (fits(shorter)) return shorter;
+  }
+  return text;
+}
+
 }  // namespace
+
+void TDiscInfoF::ShowSummary() {
+  if (messageTimer_ != nullptr) messageTimer_->stop();
+  CDInfoTXT->setText(SummaryText());
+  CDInfoTXT->setToolTip(QString());
+}
+
+void TDiscInfoF::ShowLookupMessage(const QString& text) {
+  CDInfoTXT->setText(FitLines(*CDInfoTXT, text));
+  CDInfoTXT->setToolTip(text);
+  if (messageTimer_ == nullptr) {
+    messageTimer_ = new QTimer(this);
+    messageTimer_->setSingleShot(true);
+    connect(messageTimer_, &QTimer::timeout, this, [this] { ShowSummary(); });
+  }
+  messageTimer_->start(lookupMessageMs);
+}
 
 bool TDiscInfoF::LookingUp() const {
   return describer_->Running();
@@ -30,6 +66,7 @@ bool TDiscInfoF::LookingUp() const {
 
 void TDiscInfoF::OfferFound(const std::vector<lookup::FoundDescription>& found) {
   offered_ = found;
+  // The offer stands until it is taken.
   if (!offered_.empty()) {
     CDInfoTXT->setText(QStringLiteral("В сети найдено несколько описаний: выберите кнопкой «") +
                        kLookupCaption + QStringLiteral("»."));
@@ -38,6 +75,7 @@ void TDiscInfoF::OfferFound(const std::vector<lookup::FoundDescription>& found) 
 
 void TDiscInfoF::LookupBTNClick() {
   if (cd_ == nullptr || LookingUp()) return;
+  ShowSummary();
   if (!offered_.empty()) {
     lookup::LookupResult result;
     result.found = std::exchange(offered_, {});
@@ -48,21 +86,33 @@ void TDiscInfoF::LookupBTNClick() {
   const bool started = describer_->Start(
       *cd_, [this](const lookup::LookupResult& result) { LookupDone(result); }, &unavailable);
   if (!started) {
-    CDInfoTXT->setText(
-        unavailable ? QStringLiteral("Поиск в сети недоступен: служба поиска не установлена.")
-                    : lookup::NothingFoundMessage({}));
+    ShowLookupMessage(unavailable
+                          ? QStringLiteral("Поиск в сети недоступен: служба поиска не установлена.")
+                          : lookup::NothingFoundMessage({}));
     return;
   }
+  focusBeforeLookup_ = focusWidget();
   LookupBTN->setText(kSearchingCaption);
   LookupBTN->setEnabled(false);
 }
 
-void TDiscInfoF::LookupDone(const lookup::LookupResult& result) {
+void TDiscInfoF::LookupEnded() {
   LookupBTN->setText(kLookupCaption);
   LookupBTN->setEnabled(true);
+  // Back where it was, unless the user has put it elsewhere than where the disabled button
+  // sent it.
+  const QPointer<QWidget> before = std::exchange(focusBeforeLookup_, nullptr);
+  if (before && before->isEnabled() &&
+      (focusWidget() == nullptr || focusWidget() == Button1 || focusWidget() == before)) {
+    before->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void TDiscInfoF::LookupDone(const lookup::LookupResult& result) {
+  LookupEnded();
   if (cd_ == nullptr) return;
   if (result.found.empty()) {
-    CDInfoTXT->setText(lookup::NothingFoundMessage(result));
+    ShowLookupMessage(lookup::NothingFoundMessage(result));
     return;
   }
   const int chosen = lookup::TakesItself(result) ? 0 : ChooseFoundDescription(this, result.found);
@@ -98,8 +148,7 @@ void TDiscInfoF::AbandonLookup() {
   // A chooser still open goes too.
   for (QDialog* child : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) child->reject();
   describer_->Abandon();
-  LookupBTN->setText(kLookupCaption);
-  LookupBTN->setEnabled(true);
+  LookupEnded();
 }
 
 void TDiscInfoF::done(int result) {

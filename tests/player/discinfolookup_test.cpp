@@ -57,11 +57,15 @@ class DiscInfoLookupTest : public test::TransportFixture {
   // dialog, which is closed with `close` afterwards.
   void LookUpInDialog(const std::function<void(TDiscInfoF&)>& then, bool confirm) {
     modal.Answer<TDiscInfoF>([&](TDiscInfoF& dialog) {
+      dialog.lookupMessageMs = 300;
+      dialog.LookupBTN->setFocus();
       dialog.LookupBTN->click();
       EXPECT_TRUE(dialog.LookingUp());
       EXPECT_EQ(dialog.LookupBTN->text(), QStringLiteral("Поиск…"));
       EXPECT_TRUE(dialog.ArtistED->isEnabled());  // the dialog stays usable
       EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.LookingUp(); }, 15000));
+      // The focus that the disabled button lost comes back to it, not to "Сброс" beside it.
+      EXPECT_EQ(dialog.focusWidget(), dialog.LookupBTN);
       then(dialog);
       if (confirm) {
         dialog.BitBtn1->click();
@@ -105,6 +109,7 @@ TEST_F(DiscInfoLookupTest, SeveralMatchesAreListedAndTheChosenOneFillsTheEditsAs
       [](TDiscInfoF& dialog) {
         EXPECT_EQ(dialog.ArtistED->text(), QStringLiteral("Nordic Artist"));
         EXPECT_EQ(dialog.AlbumED->text(), QStringLiteral("Winter Songs"));
+        EXPECT_EQ(dialog.AlbumED->cursorPosition(), 0);  // a long album shows its start
         EXPECT_EQ(dialog.YearED->text(), QStringLiteral("1999"));
         EXPECT_TRUE(dialog.ArtistED->toolTip().isEmpty());
         dialog.TrackListLB->setCurrentRow(1);
@@ -189,7 +194,14 @@ TEST_F(DiscInfoLookupTest, NothingFoundOrAFailureIsOneLineAndTheEditsStay) {
     LookUpInDialog(
         [&c](TDiscInfoF& dialog) {
           EXPECT_EQ(dialog.CDInfoTXT->text(), c.message);
+          EXPECT_EQ(dialog.CDInfoTXT->toolTip(), c.message);
           EXPECT_EQ(dialog.ArtistED->text(), QStringLiteral("Typed"));
+          // The summary line comes back.
+          EXPECT_TRUE(QTest::qWaitFor(
+              [&dialog] { return dialog.CDInfoTXT->text().contains(QStringLiteral(" дорожек.")); },
+              5000))
+              << dialog.CDInfoTXT->text().toStdString();
+          EXPECT_TRUE(dialog.CDInfoTXT->toolTip().isEmpty());
         },
         false);
   }
