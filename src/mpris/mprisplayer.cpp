@@ -67,56 +67,70 @@ bool MprisPlayer::CanSeek() const {
   return FactsOf(*player_.Status).canSeek;
 }
 
+void MprisPlayer::Later(std::function<void()> command) {
+  QMetaObject::invokeMethod(&player_, std::move(command), Qt::QueuedConnection);
+}
+
 void MprisPlayer::Next() {
-  player_.Next->trigger();
+  Later([this] { player_.Next->trigger(); });
 }
 
 void MprisPlayer::Previous() {
-  player_.Previous->trigger();
+  Later([this] { player_.Previous->trigger(); });
 }
 
 void MprisPlayer::Pause() {
   // The pause key resumes a paused disc; this method only ever pauses.
-  if (PlaybackStatus() == QStringLiteral("Playing")) player_.Pause->trigger();
+  Later([this] {
+    if (PlaybackStatus() == QStringLiteral("Playing")) player_.Pause->trigger();
+  });
 }
 
 void MprisPlayer::PlayPause() {
-  if (PlaybackStatus() == QStringLiteral("Playing")) {
-    player_.Pause->trigger();
-  } else {
-    player_.Play->trigger();
-  }
+  Later([this] {
+    if (PlaybackStatus() == QStringLiteral("Playing")) {
+      player_.Pause->trigger();
+    } else {
+      player_.Play->trigger();
+    }
+  });
 }
 
 void MprisPlayer::Stop() {
-  player_.Stop->trigger();
+  Later([this] { player_.Stop->trigger(); });
 }
 
 void MprisPlayer::Play() {
-  if (PlaybackStatus() != QStringLiteral("Playing")) player_.Play->trigger();
+  Later([this] {
+    if (PlaybackStatus() != QStringLiteral("Playing")) player_.Play->trigger();
+  });
 }
 
 void MprisPlayer::Seek(qlonglong offset) {
-  if (!CanSeek()) return;
-  // The offset is any 64-bit number the caller sends: it is compared with what is left of the
-  // track instead of added to the position, which could run past the largest number.
-  const qlonglong position = Position();
-  if (offset >= TrackLengthUs(FactsOf(*player_.Status)) - position) {
-    // Past the end of the track: the next one, as the desktop expects.
-    Next();
-    return;
-  }
-  SeekWithinTrack(offset <= -position ? 0 : position + offset);
+  Later([this, offset] {
+    if (!CanSeek()) return;
+    // The offset is any 64-bit number the caller sends: it is compared with what is left of the
+    // track instead of added to the position, which could run past the largest number.
+    const qlonglong position = Position();
+    if (offset >= TrackLengthUs(FactsOf(*player_.Status)) - position) {
+      // Past the end of the track: the next one, as the desktop expects.
+      player_.Next->trigger();
+      return;
+    }
+    SeekWithinTrack(offset <= -position ? 0 : position + offset);
+  });
 }
 
 void MprisPlayer::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
-  // A request for a track that is no longer current, or outside the track, is ignored.
-  const PlayerFacts facts = FactsOf(*player_.Status);
-  if (!facts.canSeek || trackId.path() != TrackId(facts) || position < 0 ||
-      position > TrackLengthUs(facts)) {
-    return;
-  }
-  SeekWithinTrack(position);
+  Later([this, trackId, position] {
+    // A request for a track that is no longer current, or outside the track, is ignored.
+    const PlayerFacts facts = FactsOf(*player_.Status);
+    if (!facts.canSeek || trackId.path() != TrackId(facts) || position < 0 ||
+        position > TrackLengthUs(facts)) {
+      return;
+    }
+    SeekWithinTrack(position);
+  });
 }
 
 void MprisPlayer::OpenUri(const QString&) {

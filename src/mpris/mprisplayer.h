@@ -1,10 +1,12 @@
 #pragma once
 // The MPRIS player interface. Every method runs the player's own command, as its key would, so
 // that the now-playing file, the title and the catalogue behave exactly as with the keys; a
-// command the player has disabled does nothing.
+// command the player has disabled does nothing. The call is answered first, the command runs
+// right after.
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
 #include <QVariantMap>
+#include <functional>
 
 namespace sorvo::player {
 class TMainF;
@@ -119,6 +121,9 @@ class MprisPlayer : public QDBusAbstractAdaptor {
  private:
   // Moves to a position in the current track as the position bar does.
   void SeekWithinTrack(qlonglong positionUs);
+  // Runs a command once the call has been answered: a command may show a message box, and the
+  // caller must not wait for the user to close it.
+  void Later(std::function<void()> command);
 
   player::TMainF& player_;
 };

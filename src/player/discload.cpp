@@ -102,6 +102,7 @@ void TMainF::LoadDisc() {
 
 void TMainF::SetNoDisc() {
   Timer1->stop();
+  NowPlayingDiscGone();
   LoadedIdent = QStringLiteral("00000000");
   DiscModelChanging();  // the model goes away
   CD.reset();

@@ -247,6 +247,8 @@ class TMainF : public QMainWindow, public ui::MainFControls {
 
   // ---- Now-playing file.
   void WriteNowPlaying(bool atExit);
+  // The disc went away: the stopped line, or no file when it is deleted at exit.
+  void NowPlayingDiscGone();
   // The encoding that UseOemCodepage and NpInUtf8 choose together.
   NpEncoding NowPlayingEncoding() const {
     return UseOemCodepage ? NpEncoding::Oem : NpInUtf8 ? NpEncoding::Utf8 : NpEncoding::Windows;
@@ -349,6 +351,7 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   void PlayOnWithoutWindow();
   // A windowless run that no longer plays ends the program, as a close with StopOnExit on would.
   void EndIfNoLongerPlaying();
+  void WriteNowPlayingLine(const QString& format);
   // Carries out what Advance answered, once it has returned.
   void TakeStep(const TrackAdvance::Step& step);
   // Makes a position current, stands at its start and plays from there.

@@ -1,4 +1,6 @@
 // The now-playing file: one line that tells other programs what the player is doing.
+#include <QFile>
+
 #include "disc/timetext.h"
 #include "platform/application.h"
 #include "platform/atomicfile.h"
@@ -30,16 +32,29 @@ QString ExpandNowPlaying(const QString& format, const QString& title) {
 
 }  // namespace
 
+void TMainF::NowPlayingDiscGone() {
+  if (!UseNp || !CD) return;
+  // The disc's sound has ended as at exit: the file says so, or goes as it would at exit.
+  if (DeleteNpOnExit) {
+    if (QFile::exists(NpFileName)) QFile::remove(NpFileName);
+    return;
+  }
+  WriteNowPlayingLine(NpWhenStopped);
+}
+
 void TMainF::WriteNowPlaying(bool atExit) {
   if (!UseNp || !CD) return;
 
   // At exit the sound ends with the program, whatever played a moment before (the option to
   // play on keeps the program alive until the run ends instead): a reader of the file must not
   // be told that a track still plays.
-  const QString& format = atExit               ? NpOnExit
-                          : Timer1->isActive() ? NpWhilePlaying
-                          : Paused             ? NpWhenPaused
-                                               : NpWhenStopped;
+  WriteNowPlayingLine(atExit               ? NpOnExit
+                      : Timer1->isActive() ? NpWhilePlaying
+                      : Paused             ? NpWhenPaused
+                                           : NpWhenStopped);
+}
+
+void TMainF::WriteNowPlayingLine(const QString& format) {
   // Without a current track (every entry of the order removed) the title keeps the disc's
   // fields alone and no length is written.
   const bool hasTrack = HasCurrentTrack();

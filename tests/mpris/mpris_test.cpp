@@ -300,6 +300,36 @@ TEST_F(MprisTest, ThePlayersOwnChangesAreAnnouncedAsWell) {
   EXPECT_EQ(told, recorder.changes.size());
 }
 
+// A command that fails shows its message box, which waits for the user: the caller has its
+// answer at once all the same, while the box is still open.
+TEST_F(MprisTest, PlayIsAnsweredWhileTheErrorBoxItCausedIsOpen) {
+  auto failing = AddDrive('D', {60000, 70000});
+  failing->FailCommand(drives::MCI_PLAY, drives::MCIERR_HARDWARE);
+  drive = failing;
+  Start();
+  service = std::make_unique<mpris::MprisService>(*player, *playerBus);
+  ASSERT_TRUE(service->Registered());
+
+  QDBusMessage call = QDBusMessage::createMethodCall(mpris::kServiceName, mpris::kObjectPath,
+                                                     kPlayerInterface, QStringLiteral("Play"));
+  QDBusPendingCall pending = client->asyncCall(call, 5000);
+  bool answeredWhileOpen = false;
+  int boxes = 0;
+  platform::SetMessagePresenter([&](platform::MessageKind, const QString&) {
+    ++boxes;
+    // The box's own loop, as a modal box runs it, until the caller has its answer (or 3 s).
+    const QDeadlineTimer open(3000);
+    while (!pending.isFinished() && !open.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    answeredWhileOpen = pending.isFinished();
+  });
+  EXPECT_TRUE(test::WaitUntil([&] { return boxes == 1; }));
+  EXPECT_TRUE(answeredWhileOpen);
+  EXPECT_EQ(QDBusMessage::ReplyMessage, pending.reply().type());
+  EXPECT_EQ(QStringLiteral("Stopped"), Get(QStringLiteral("PlaybackStatus")).toString());
+}
+
 // Next and Previous are offered exactly where their keys act: at the ends of the order only
 // continuous play goes on, and turning it on or off is told at once.
 TEST_F(MprisTest, CanGoNextAndPreviousTellWhereTheStepsAct) {

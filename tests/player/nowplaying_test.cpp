@@ -125,6 +125,29 @@ TEST_F(NowPlayingTest, AtCloseWhilePlayingTheExitLineReplacesThePlayingOne) {
   EXPECT_EQ(" np: тишина", Bytes()) << "nothing plays once the program has ended";
 }
 
+// A disc taken out while it plays ends its sound as an exit does: a reader must not be told
+// that a track still plays.
+TEST_F(NowPlayingTest, TakingTheDiscOutWritesTheStoppedLineOrRemovesTheFile) {
+  for (const bool deleteOnExit : {false, true}) {
+    SCOPED_TRACE(deleteOnExit ? "deleted at exit" : "kept at exit");
+    StartWithFile();
+    player->DeleteNpOnExit = deleteOnExit;
+    player->PlayExecute();
+    ASSERT_EQ(" np: Song", Bytes());
+    drive->RemoveDisc();
+    player->Timer4Timer();
+    ASSERT_TRUE(player->NoDisc);
+    if (deleteOnExit) {
+      EXPECT_FALSE(QFile::exists(npFile));
+    } else {
+      EXPECT_EQ(" np: Song [остановлено]", Bytes());
+    }
+    player->close();
+    player.reset();
+    QFile::remove(npFile);
+  }
+}
+
 TEST_F(NowPlayingTest, NothingIsWrittenWhenSwitchedOffOrWithoutADisc) {
   StartWithFile();
   player->UseNp = false;

@@ -18,8 +18,7 @@ class TransportFixture : public PlayerFixture {
     return *player;
   }
 
-  // Makes the disc's own order the given one, as the play list's edits leave it.
-  // The disc's own order becomes this one, as an edit of the play list leaves it: the current
+  // Makes the disc's own order the given one, as the play list's edits leave it: the current
   // position kept on a live entry when one is left.
   void SetOrder(const std::vector<std::int8_t>& order) {
     player->CD->Order = order;
