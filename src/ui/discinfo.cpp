@@ -72,15 +72,15 @@ void TDiscInfoF::BuildControls() {
 
   GroupBox1 = new QGroupBox(QStringLiteral("Сведения о диске"), this);
   GroupBox1->setGeometry(8, 4, 383, 128);
-  AddLabel(GroupBox1, QStringLiteral("Исполнитель"), {10, 22, 80, 16});
   ArtistED = AddEdit(GroupBox1, {92, 20, 281, 21});
-  AddLabel(GroupBox1, QStringLiteral("Альбом"), {10, 48, 80, 16});
+  AddLabel(GroupBox1, QStringLiteral("Исполнитель"), {10, 22, 80, 16})->setBuddy(ArtistED);
   AlbumED = AddEdit(GroupBox1, {92, 46, 185, 21});
-  AddLabel(GroupBox1, QStringLiteral("Год"), {287, 48, 28, 16});
+  AddLabel(GroupBox1, QStringLiteral("Альбом"), {10, 48, 80, 16})->setBuddy(AlbumED);
   YearED = AddEdit(GroupBox1, {317, 46, 56, 21});
+  AddLabel(GroupBox1, QStringLiteral("Год"), {287, 48, 28, 16})->setBuddy(YearED);
   YearED->setMaxLength(4);
-  AddLabel(GroupBox1, QStringLiteral("Комментарий"), {10, 74, 80, 16});
   DiscCommentED = AddEdit(GroupBox1, {92, 72, 281, 21});
+  AddLabel(GroupBox1, QStringLiteral("Комментарий"), {10, 74, 80, 16})->setBuddy(DiscCommentED);
   CDInfoTXT = AddLabel(GroupBox1, QString(), {10, 97, 196, 28});
   CDInfoTXT->setWordWrap(true);
   LookupBTN = AddButton(GroupBox1, QStringLiteral("Найти в сети"), {210, 99, 84, 23});
@@ -95,10 +95,10 @@ void TDiscInfoF::BuildControls() {
   TrackListLB = new QListWidget(GroupBox3);
   TrackListLB->setGeometry(10, 20, 170, 120);
   TrackListLB->setSelectionMode(QAbstractItemView::SingleSelection);
-  AddLabel(GroupBox3, QStringLiteral("Название"), {190, 20, 180, 16});
   SongTitleED = AddEdit(GroupBox3, {190, 37, 183, 21});
-  AddLabel(GroupBox3, QStringLiteral("Комментарий"), {190, 63, 180, 16});
+  AddLabel(GroupBox3, QStringLiteral("Название"), {190, 20, 180, 16})->setBuddy(SongTitleED);
   SongCommentED = AddEdit(GroupBox3, {190, 80, 183, 21});
+  AddLabel(GroupBox3, QStringLiteral("Комментарий"), {190, 63, 180, 16})->setBuddy(SongCommentED);
   SongLengthST = AddLabel(GroupBox3, QString(), {190, 117, 100, 16});
   Button2 = AddButton(GroupBox3, QStringLiteral("Сброс"), {298, 113, 75, 23});
   Button2->setToolTip(QStringLiteral("Стереть название песни и комментарий"));

@@ -1,5 +1,7 @@
 #include "ui/playlist.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -21,6 +23,15 @@ constexpr int kButtonRightGap = 6;
 constexpr int kBevelLeft = 4;
 // Where a row keeps its length beside the title.
 constexpr int kLengthRole = Qt::UserRole + 1;
+
+// A screen reader meets the play list as a window of its own (a frame), as it meets the main
+// window, not as a filler inside one: a plain widget made a window is described as the latter.
+QAccessibleInterface* DescribePlayListWindow(const QString& /*className*/, QObject* object) {
+  if (auto* window = qobject_cast<TPlayListF*>(object)) {
+    return new QAccessibleWidget(window, QAccessible::Window);
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -82,6 +93,8 @@ class PlayListRowDelegate : public QStyledItemDelegate {
 };
 
 TPlayListF::TPlayListF(QWidget* parent) : QWidget(parent, Qt::Window) {
+  static const bool described = (QAccessible::installFactory(DescribePlayListWindow), true);
+  (void)described;
   setWindowTitle(kPlayListCaption);
   // The play list has a task-bar entry of its own, which names the program too.
   platform::ShowApplicationTitleIn(*this);
@@ -160,6 +173,8 @@ TPlayListF::TPlayListF(QWidget* parent) : QWidget(parent, Qt::Window) {
   help->setToolTip(QStringLiteral("Справка к этому окну"));
   connect(help, &QAction::triggered, this, [this] { Run(OnHelp); });
   HelpTB = addButton(help);
+  // A button with a picture alone is named by its hint.
+  HelpTB->setAccessibleName(help->toolTip());
   ToolBar1->adjustSize();
 
   Bevel1 = new QFrame(Panel1);

@@ -114,9 +114,13 @@ TCommonFrm::TCommonFrm(QWidget* parent) : QFrame(parent) {
   NonStopCB = Add(layout, new QCheckBox(QStringLiteral("Непрерывное воспроизведение"), this), 300);
   ForcePlayCB = Add(layout, new QCheckBox(QStringLiteral("Режим ознакомления"), this), 400);
   QHBoxLayout* preview = Indented(layout, 18);
-  preview->addWidget(new QLabel(QStringLiteral("Воспроизводить первые"), this));
+  auto* previewLabel = new QLabel(QStringLiteral("Воспроизводить первые"), this);
+  preview->addWidget(previewLabel);
   ForceLenSE = new WholeSpinBox(this);
   ForceLenSE->setFixedWidth(64);
+  // A screen reader names the box by the text before it, and tells its unit after it.
+  previewLabel->setBuddy(ForceLenSE);
+  ForceLenSE->setAccessibleDescription(QStringLiteral("с"));
   preview->addWidget(ForceLenSE);
   preview->addWidget(new QLabel(QStringLiteral("с"), this));
   preview->addStretch(1);
@@ -310,6 +314,9 @@ TMiscPrefsFrm::TMiscPrefsFrm(QWidget* parent) : QFrame(parent) {
   ReReadIntSE->setFixedWidth(64);
   SetHelpContext(ReReadIntSE, 61);
   intervalRow->addWidget(ReReadIntSE);
+  // The check box before it says what the box is for, the text after it its unit.
+  ReReadIntSE->setAccessibleName(RereadCDCB->text());
+  ReReadIntSE->setAccessibleDescription(QStringLiteral("секунд во время простоя"));
   intervalRow->addWidget(new QLabel(QStringLiteral("секунд во время простоя"), this));
   intervalRow->addStretch(1);
 

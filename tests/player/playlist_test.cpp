@@ -1,8 +1,10 @@
 // The play list window: rows and numbering, the length label, making a row current, the edits
 // of the disc's order with the catalogue file after each, and the window's life and bounds.
+#include <QAccessible>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "disc/timetext.h"
 #include "transportfixture.h"
@@ -395,6 +397,23 @@ TEST_F(PlayListTest, WithoutADiscTheListIsEmpty) {
   player->DelBtnClick();
   player->PlayListLBDblClick();
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PlayListTest, AScreenReaderMeetsAFrameWithNamedButtons) {
+  ui::TPlayListF& window = Open({60000, 60000});
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(QAccessible::Window, frame->role());
+  EXPECT_EQ(window.windowTitle(), frame->text(QAccessible::Name));
+  EXPECT_GT(frame->childCount(), 0) << "its controls are reached through it";
+  for (QToolButton* button :
+       {window.UpBtn, window.DownBtn, window.DelBtn, window.RetBtn, window.HelpTB}) {
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(nullptr, described);
+    EXPECT_FALSE(described->text(QAccessible::Name).isEmpty()) << button->toolTip().toStdString();
+  }
+  EXPECT_EQ(QStringLiteral("Справка к этому окну"),
+            QAccessible::queryAccessibleInterface(window.HelpTB)->text(QAccessible::Name));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Enter key, the year box, the three resets and the characters the catalogue cannot store.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -304,6 +305,20 @@ TEST_F(DiscInfoTest, ADetachedDialogNoLongerWritesIntoTheModel) {
   EXPECT_EQ(QStringLiteral("Кино"), cd.Artist());
   EXPECT_EQ(QStringLiteral("Группа крови"), cd.Tracks.Items(0).Title());
   EXPECT_EQ(QStringLiteral("1988"), cd.Tracks.Items(0).Comment());
+}
+
+TEST_F(DiscInfoTest, AScreenReaderNamesEachBoxByItsLabel) {
+  const auto dialog = Open();
+  const std::pair<QLineEdit*, const char*> boxes[] = {
+      {dialog->ArtistED, "Исполнитель"}, {dialog->AlbumED, "Альбом"},
+      {dialog->YearED, "Год"},           {dialog->DiscCommentED, "Комментарий"},
+      {dialog->SongTitleED, "Название"}, {dialog->SongCommentED, "Комментарий"},
+  };
+  for (const auto& [box, label] : boxes) {
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(nullptr, described);
+    EXPECT_EQ(QString::fromUtf8(label), described->text(QAccessible::Name));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // context help, the font and file choices and the shell buttons.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -367,6 +368,23 @@ TEST(PrefShell, ButtonsEnableTheirNeighboursAfterEachStep) {
     EXPECT_FALSE(page.btnUndo->isEnabled());
   }
   qputenv("XDG_CONFIG_HOME", previous);
+}
+
+TEST(PrefDialog, AScreenReaderNamesTheNumberBoxesByTheTextBeforeThemWithTheirUnit) {
+  TPrefF dialog;
+  struct Case {
+    QWidget* box;
+    const char* name;
+    const char* unit;
+  };
+  for (const Case& c : {Case{dialog.CommonFrm->ForceLenSE, "Воспроизводить первые", "с"},
+                        Case{dialog.MiscPrefsFrm->ReReadIntSE, "Опрашивать компакт диск каждые",
+                             "секунд во время простоя"}}) {
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(c.box);
+    ASSERT_NE(nullptr, described);
+    EXPECT_EQ(QString::fromUtf8(c.name), described->text(QAccessible::Name));
+    EXPECT_EQ(QString::fromUtf8(c.unit), described->text(QAccessible::Description));
+  }
 }
 
 }  // namespace
