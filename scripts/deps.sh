@@ -31,6 +31,8 @@ SORVO_TEST_PACKAGES=(
   # A private X server for the tests that watch what the program tells the desktop over X, and
   # xdotool for the keys a user presses there.
   xvfb xdotool
+  # GNOME's Adwaita style for Qt, whose wide box frames the main window's layout must allow for.
+  adwaita-qt6
   clang libclang-rt-14-dev
   dpkg-dev file lintian
 )

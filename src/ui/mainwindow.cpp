@@ -1,12 +1,16 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QShortcut>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -24,6 +28,65 @@ namespace {
 constexpr int kToolButtonWidth = 23;
 constexpr int kToolButtonHeight = 24;
 constexpr int kDriveBoxWidth = 48;
+constexpr int kClientWidth = 337;
+constexpr int kTimePanelWidth = 73;
+constexpr int kGapWidth = 8;
+// What the tool bar's row leaves free of the window's width: its left margin, eleven buttons,
+// four gaps and the drive box.
+constexpr int kBarSpare =
+    kClientWidth - (2 + 11 * kToolButtonWidth + 4 * kGapWidth + kDriveBoxWidth);
+
+// The columns a combo box's label takes when the style draws `text` in a box `width` wide:
+// the label alone on a clear image, so that every painted pixel is the text's.
+std::pair<int, int> LabelColumns(const QComboBox& box, const QString& text, int width) {
+  QStyleOptionComboBox option;
+  option.initFrom(&box);
+  option.editable = false;
+  option.currentText = text;
+  option.rect = QRect(0, 0, width, kToolButtonHeight);
+  QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setFont(box.font());
+    box.style()->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, &box);
+  }
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qAlpha(image.pixel(x, y)) != 0) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+// The drive box's width: its own where the style shows any drive's whole name ("W:\\") in it,
+// and as much more as that name needs where it does not (a style with a wide arrow and frame
+// would show "D" alone). The style's own size for the box is the most it takes.
+int DriveBoxWidth(const QComboBox& box) {
+  QString widest;
+  for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+    const QString name = QString(QChar(letter)) + QStringLiteral(":\\");
+    if (box.fontMetrics().horizontalAdvance(name) > box.fontMetrics().horizontalAdvance(widest)) {
+      widest = name;
+    }
+  }
+  QStyleOptionComboBox option;
+  option.initFrom(&box);
+  const QSize text(box.fontMetrics().horizontalAdvance(widest), box.fontMetrics().height());
+  const int styleWidth =
+      box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &box).width();
+  // Drawn without room to spare, for the columns the whole name takes.
+  const std::pair<int, int> whole = LabelColumns(box, widest, 2 * styleWidth + 100);
+  int width = kDriveBoxWidth;
+  while (width < styleWidth && LabelColumns(box, widest, width) != whole) ++width;
+  return width;
+}
 
 // The menu bar takes the keyboard at a lone Alt, as on most desktops, whatever the style says.
 // Its own arrow for items that do not fit is read when first shown, as the application's are.
@@ -95,7 +158,7 @@ void AddToolButton(QToolBar* bar, QAction* action, const char* ownHint = nullptr
 
 void AddSeparator(QToolBar* bar) {
   auto* gap = new QWidget(bar);
-  gap->setFixedWidth(8);
+  gap->setFixedWidth(kGapWidth);
   bar->addWidget(gap);
 }
 
@@ -243,7 +306,7 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   row->setSpacing(0);
   c.Panel3 = new QFrame(strip);
   c.Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  c.Panel3->setFixedWidth(73);
+  c.Panel3->setFixedWidth(kTimePanelWidth);
   c.Label1 = new ClickLabel(QStringLiteral("00:00"), c.Panel3);
   c.Label1->setAlignment(Qt::AlignCenter);
   c.Label1->setAutoFillBackground(true);
@@ -275,9 +338,6 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   c.TitleST->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   c.TitleST->setTextFormat(Qt::PlainText);
   c.TitleST->setWordWrap(false);
-  // The strip has a fixed width, and so has the title: the title display measures the title
-  // against it, also before the window is first laid out.
-  c.TitleST->setFixedWidth(337 - 73 - 2 * 1 - 2 * 3);
   c.TitleST->setFont(NamedFont(QStringLiteral("Courier New"), 12));
   c.TitleST->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* titleBox = new QHBoxLayout(c.Panel2);
@@ -311,7 +371,13 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   AddToolButton(c.PlayerBar, c.ShowPlayList, "Показать или скрыть список воспроизведения");
   AddSeparator(c.PlayerBar);
   c.cbxDrives = new QComboBox(c.PlayerBar);
-  c.cbxDrives->setFixedSize(kDriveBoxWidth, kToolButtonHeight);
+  const int driveBoxWidth = DriveBoxWidth(*c.cbxDrives);
+  c.cbxDrives->setFixedSize(driveBoxWidth, kToolButtonHeight);
+  // A wider drive box than the bar has room for widens the window by what is missing.
+  const int clientWidth = kClientWidth + std::max(0, driveBoxWidth - kDriveBoxWidth - kBarSpare);
+  // The strip has a fixed width, and so has the title: the title display measures the title
+  // against it, also before the window is first laid out.
+  c.TitleST->setFixedWidth(clientWidth - kTimePanelWidth - 2 * 1 - 2 * 3);
   // The drive box is the window's only stop of the Tab key: a keyboard user switches drives
   // with the arrows or Alt+Down there. The command keys still reach their actions.
   c.cbxDrives->setFocusPolicy(Qt::StrongFocus);
@@ -340,7 +406,7 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   window.setCentralWidget(central);
   c.StBar = new StatusBar(&window);
   window.setStatusBar(c.StBar);
-  central->setFixedSize(337, 28 + 26 + 24);
+  central->setFixedSize(clientWidth, 28 + 26 + 24);
   window.layout()->setSizeConstraint(QLayout::SetFixedSize);
   KeepInNormalState(window);
   // The final size at once: the play list window's first place is reckoned from it.

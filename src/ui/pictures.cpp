@@ -2,13 +2,18 @@
 
 #include <QColor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmapCache>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <array>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 // Resources of a static library must be registered explicitly, at global scope.
 static void InitPictureResources() {
@@ -19,10 +24,31 @@ namespace sorvo::ui {
 
 namespace {
 
-enum Variant { kNormal, kHot, kDisabled, kVariantCount };
+enum Variant { kNormal, kHot, kDisabled };
+
+// The dark blue that draws most pictures, on white where they have a face: fine on a light
+// window, hardly seen on a dark one.
+constexpr QRgb kInk = 0x24467a;
+constexpr QRgb kPaper = 0xffffff;
+
+// What the ink and its paper are drawn in under a palette: their own colours on a light palette;
+// where the palette is dark (a dark desktop theme) the ink takes the palette's button text and
+// the paper its buttons' colour, so that the picture stands out as the buttons' text does.
+struct Tint {
+  QRgb ink = kInk;
+  QRgb paper = kPaper;
+};
+
+Tint TintFor(const QPalette& palette) {
+  const QColor text = palette.color(QPalette::Active, QPalette::ButtonText);
+  const QColor button = palette.color(QPalette::Active, QPalette::Button);
+  if (button.lightness() >= text.lightness()) return {};
+  return {text.rgb() & RGB_MASK, button.rgb() & RGB_MASK};
+}
 
 // Hot pictures are the normal ones in livelier colours; disabled ones are grey.
 QColor Recolour(const QColor& colour, Variant variant) {
+  if (variant == kNormal) return colour;
   if (variant == kHot) {
     const float value = std::min(1.0f, colour.valueF() * 1.45f + 0.08f);
     const float saturation = std::min(1.0f, colour.hsvSaturationF() * 1.1f);
@@ -33,16 +59,22 @@ QColor Recolour(const QColor& colour, Variant variant) {
   return QColor(mixed, mixed, mixed);
 }
 
-QByteArray VariantOf(const QByteArray& svg, Variant variant) {
-  if (variant == kNormal) return svg;
+QByteArray VariantOf(const QByteArray& svg, Variant variant, Tint tint) {
+  const bool tinted = tint.ink != kInk;
+  if (variant == kNormal && !tinted) return svg;
   static const QRegularExpression hex(QStringLiteral("#[0-9a-fA-F]{6}"));
   QString text = QString::fromUtf8(svg);
+  // Only a picture drawn in the ink has its paper changed: white on another colour stays white.
+  const bool inked = tinted && text.contains(QColor(kInk).name(), Qt::CaseInsensitive);
   QString out;
   qsizetype last = 0;
   for (auto it = hex.globalMatch(text); it.hasNext();) {
     const auto match = it.next();
     out += QStringView(text).mid(last, match.capturedStart() - last);
-    out += Recolour(QColor(match.captured()), variant).name();
+    QColor colour(match.captured());
+    if (inked && (colour.rgb() & RGB_MASK) == kInk) colour = QColor(tint.ink);
+    if (inked && (colour.rgb() & RGB_MASK) == kPaper) colour = QColor(tint.paper);
+    out += Recolour(colour, variant).name();
     last = match.capturedEnd();
   }
   out += QStringView(text).mid(last);
@@ -58,16 +90,20 @@ class Picture {
     Variant variant = kNormal;
     if (mode == QIcon::Disabled) variant = kDisabled;
     if ((mode == QIcon::Active || mode == QIcon::Selected) && hasHot_) variant = kHot;
-    const QString key = QStringLiteral("sorvo-picture:%1:%2:%3x%4")
+    // The palette of the moment: a change of the desktop's theme draws the pictures anew.
+    const Tint tint = TintFor(QGuiApplication::palette());
+    const QString key = QStringLiteral("sorvo-picture:%1:%2:%3:%4:%5x%6")
                             .arg(name_)
                             .arg(variant)
+                            .arg(tint.ink, 6, 16, QLatin1Char('0'))
+                            .arg(tint.paper, 6, 16, QLatin1Char('0'))
                             .arg(size.width())
                             .arg(size.height());
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
     pixmap = QPixmap(size);
     pixmap.fill(Qt::transparent);
-    if (QSvgRenderer* renderer = Renderer(variant)) {
+    if (QSvgRenderer* renderer = Renderer(variant, tint)) {
       QPainter painter(&pixmap);
       renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     }
@@ -83,8 +119,8 @@ class Picture {
   }
 
  private:
-  QSvgRenderer* Renderer(Variant variant) {
-    auto& renderer = renderers_[variant];
+  QSvgRenderer* Renderer(Variant variant, Tint tint) {
+    auto& renderer = renderers_[{variant, tint.ink, tint.paper}];
     if (!renderer) {
       static const bool registered = [] {
         InitPictureResources();
@@ -93,14 +129,15 @@ class Picture {
       (void)registered;
       QFile file(QStringLiteral(":/pictures/%1.svg").arg(name_));
       if (!file.open(QIODevice::ReadOnly)) return nullptr;
-      renderer = std::make_unique<QSvgRenderer>(VariantOf(file.readAll(), variant));
+      renderer = std::make_unique<QSvgRenderer>(VariantOf(file.readAll(), variant, tint));
     }
     return renderer->isValid() ? renderer.get() : nullptr;
   }
 
   QString name_;
   bool hasHot_;
-  std::array<std::unique_ptr<QSvgRenderer>, kVariantCount> renderers_;
+  // One per variant and tint met, parsed when first drawn.
+  std::map<std::tuple<Variant, QRgb, QRgb>, std::unique_ptr<QSvgRenderer>> renderers_;
 };
 
 class PictureEngine : public QIconEngine {

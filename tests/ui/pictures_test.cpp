@@ -2,8 +2,12 @@
 // variants differ from the normal ones where the lists have them, and disabled ones are grey.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
+#include <set>
 
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
@@ -94,6 +98,40 @@ TEST(PictureButtonTest, ThePictureAndTheTextKeepTheirGap) {
 }
 
 }  // namespace
+// Under a dark desktop theme the dark blue pictures take the palette's text colour, and stand out
+// from the buttons as text does; the other colours and a light theme's look stay.
+TEST(PicturesTest, ADarkPaletteDrawsTheInkInItsTextColour) {
+  const QPalette light = QGuiApplication::palette();
+  const QColor ink(0x24, 0x46, 0x7a);
+  const auto colours = [](const QIcon& icon) {
+    std::set<QRgb> found;
+    const QImage image =
+        icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) == 255) found.insert(image.pixel(x, y) & RGB_MASK);
+      }
+    }
+    return found;
+  };
+  const QIcon pause = ui::PlayerPicture(ui::PlayerPictureId::Pause);
+  const QIcon play = ui::PlayerPicture(ui::PlayerPictureId::Play);
+  ASSERT_TRUE(colours(pause).contains(ink.rgb() & RGB_MASK)) << "the light look";
+  const std::set<QRgb> playLight = colours(play);
+
+  QPalette dark(QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xec));
+  QApplication::setPalette(dark);
+  const std::set<QRgb> pauseDark = colours(pause);
+  const std::set<QRgb> playDark = colours(play);
+  QApplication::setPalette(light);
+
+  EXPECT_TRUE(pauseDark.contains(QColor(0xee, 0xee, 0xec).rgb() & RGB_MASK));
+  EXPECT_FALSE(pauseDark.contains(ink.rgb() & RGB_MASK));
+  EXPECT_EQ(playLight, playDark) << "a picture without the ink stays as it is";
+  EXPECT_TRUE(colours(pause).contains(ink.rgb() & RGB_MASK)) << "the light look comes back";
+}
+
 }  // namespace sorvo::test
 
 TEST(PicturesTest, TheProgramPictureIsDrawnAtTheWindowIconSizes) {
