@@ -10,7 +10,9 @@ namespace sorvo::audio {
 
 // One opened sound output, for one play or, where Restart allows, for every play of a disc.
 // Write and WaitPlayedOut are called from the play's output thread; Played and Interrupt from
-// any thread; Restart only while no play uses the output.
+// any thread; Restart only while no play uses the output. Only opening an output, Write and
+// WaitPlayedOut may wait for the sound system; every other call returns at once, so that the
+// window's thread, which stops and restarts plays, never waits for a sound server.
 class AudioSink {
  public:
   virtual ~AudioSink() = default;
@@ -29,6 +31,8 @@ class AudioSink {
   // from 0 again and Interrupt() is undone. False when this output cannot play again; it is then
   // closed and a new one opened.
   virtual bool Restart() { return false; }
+  // Why the output failed, once Write or WaitPlayedOut said so; empty when it cannot tell.
+  virtual std::string Failure() { return {}; }
 
   // What desktop sound applets show for the stream: the title of what plays. An output without
   // named streams ignores it. Any thread.

@@ -51,6 +51,7 @@ class JoinedSink final : public AudioSink {
   std::int64_t Played() override { return sink_->Played(); }
   void Interrupt() override { sink_->Interrupt(); }
   bool Restart() override { return sink_->Restart(); }
+  std::string Failure() override { return sink_->Failure(); }
   void SetMediaName(const std::string& name) override { sink_->SetMediaName(name); }
   std::optional<double> Volume() override { return sink_->Volume(); }
   bool SetVolume(double volume) override { return sink_->SetVolume(volume); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/threadname.h"
+
 namespace sorvo::drives {
 namespace {
 
@@ -22,10 +24,33 @@ AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayo
                              std::max(layout_.FirstLba(), layout_.leadOutLba) * kFramesPerSector)),
       ring_(kRingFrames),
       deemphasis_(deemphasis) {
+  Begin();
+}
+
+AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayout layout,
+                             SinkSource source, std::int64_t startFrame, bool deemphasis)
+    : reader_(std::move(reader)),
+      layout_(std::move(layout)),
+      sinkSource_(std::move(source)),
+      startFrame_(std::clamp(startFrame, layout_.FirstLba() * kFramesPerSector,
+                             std::max(layout_.FirstLba(), layout_.leadOutLba) * kFramesPerSector)),
+      ring_(kRingFrames),
+      deemphasis_(deemphasis) {
+  Begin();
+}
+
+void AudioPlayback::Begin() {
   segments_.push_back({0, startFrame_});
   claimedLba_ = static_cast<std::int32_t>(startFrame_ / kFramesPerSector);
-  reader_thread_ = std::thread([this] { ReadLoop(); });
-  output_thread_ = std::thread([this] { OutputLoop(); });
+  stoppedFrame_ = startFrame_;
+  reader_thread_ = std::thread([this] {
+    audio::NameThisThread("sorvo-reader");
+    ReadLoop();
+  });
+  output_thread_ = std::thread([this] {
+    audio::NameThisThread("sorvo-output");
+    OutputLoop();
+  });
 }
 
 AudioPlayback::~AudioPlayback() {
@@ -35,8 +60,13 @@ AudioPlayback::~AudioPlayback() {
 std::unique_ptr<audio::AudioSink> AudioPlayback::Stop() {
   if (reader_thread_.joinable() || output_thread_.joinable()) {
     stopping_ = true;
+    stopSource_.request_stop();
     ring_.Cancel();
-    sink_->Interrupt();
+    {
+      // An output that is only coming is interrupted by the output thread as it arrives.
+      const std::lock_guard lock(mutex_);
+      if (sink_) sink_->Interrupt();
+    }
     reader_thread_.join();
     output_thread_.join();
   }
@@ -103,7 +133,7 @@ int AudioPlayback::NextRead(std::int32_t& lba, std::int64_t& skip, std::int64_t 
     skip = jump_->fromFrame % kFramesPerSector;
     // Stretches the listener has left behind are not needed any more: a run that wraps for days
     // keeps two.
-    const std::int64_t heard = sink_->Played();
+    const std::int64_t heard = sink_ ? sink_->Played() : 0;
     while (segments_.size() > 1 && segments_[1].outputFrame <= heard) {
       segments_.erase(segments_.begin());
     }
@@ -167,7 +197,29 @@ void AudioPlayback::ReadLoop() {
   ring_.Finish();
 }
 
+bool AudioPlayback::AwaitSink() {
+  std::string error;
+  std::unique_ptr<audio::AudioSink> sink = sinkSource_(stopSource_.get_token(), error);
+  const std::lock_guard lock(mutex_);
+  if (!sink) {
+    if (!stopping_) {
+      failure_ = Failure::Output;
+      error_ = error.empty() ? "the sound output failed" : error;
+    }
+    return false;
+  }
+  sink_ = std::move(sink);
+  if (stopping_) sink_->Interrupt();
+  return true;
+}
+
 void AudioPlayback::OutputLoop() {
+  if (!sink_ && !AwaitSink()) {
+    // The reader must not wait for room that will never come.
+    ring_.Cancel();
+    ended_ = true;
+    return;
+  }
   // Whole periods of the output, so that each write fills one and the output sleeps between.
   const std::size_t period = static_cast<std::size_t>(std::max(sink_->PeriodFrames(), 1L));
   std::vector<std::int16_t> samples(period * 2);
@@ -179,7 +231,8 @@ void AudioPlayback::OutputLoop() {
     while (done < frames && !stopping_) {
       const long n = sink_->Write(samples.data() + done * 2, static_cast<long>(frames - done));
       if (n < 0) {
-        Fail(Failure::Output, "the sound output failed");
+        const std::string why = sink_->Failure();
+        Fail(Failure::Output, why.empty() ? "the sound output failed" : why);
         failed = true;
         break;
       }

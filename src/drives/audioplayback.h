@@ -6,9 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,12 +24,21 @@ namespace sorvo::drives {
 
 class AudioPlayback {
  public:
+  // Where a play whose output is still being opened gets it, on its output thread: null with a
+  // reason when there is none, or without one once `stop` was requested.
+  using SinkSource =
+      std::function<std::unique_ptr<audio::AudioSink>(const std::stop_token& stop, std::string&)>;
+
   // Starts playing `layout` from sample frame `startFrame` (absolute: sector × 588). With
   // `deemphasis`, the tracks marked as mastered with pre-emphasis play through the de-emphasis
   // filter; the others are played as read, bit for bit.
   AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayout layout,
                 std::unique_ptr<audio::AudioSink> sink, std::int64_t startFrame,
                 bool deemphasis = true);
+  // The same with an output that comes later: the disc is read meanwhile, and the position
+  // stands at the start until the output plays. A play that gets none ends on an output failure.
+  AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayout layout, SinkSource source,
+                std::int64_t startFrame, bool deemphasis = true);
   ~AudioPlayback();
   AudioPlayback(const AudioPlayback&) = delete;
   AudioPlayback& operator=(const AudioPlayback&) = delete;
@@ -52,12 +63,15 @@ class AudioPlayback {
   // Switches the de-emphasis of marked tracks from the next read on.
   void SetDeemphasis(bool on) { deemphasis_ = on; }
   // Stops the play at once, as destroying it does, and hands back its sound output (interrupted:
-  // Restart() it before another play). Nothing is played after this.
+  // Restart() it before another play; null when it had none yet). Nothing is played after this.
   std::unique_ptr<audio::AudioSink> Stop();
 
  private:
+  void Begin();
   void ReadLoop();
   void OutputLoop();
+  // The output of a play that started without one; false when none came.
+  bool AwaitSink();
   void Fail(Failure failure, const std::string& error);
   // Where the reader goes next: takes a jump that is due, and claims the sectors it reads next
   // (none at the end of the disc). With mutex_ held.
@@ -78,7 +92,9 @@ class AudioPlayback {
 
   std::unique_ptr<AudioSectorReader> reader_;
   const DiscLayout layout_;
-  std::unique_ptr<audio::AudioSink> sink_;
+  std::unique_ptr<audio::AudioSink> sink_;  // set once, under mutex_, when it came later
+  SinkSource sinkSource_;
+  std::stop_source stopSource_;  // ends a wait for the output
   const std::int64_t startFrame_;
   audio::AudioRing ring_;
   std::atomic<bool> stopping_{false};

@@ -6,14 +6,19 @@
 
 namespace sorvo::drives {
 
+CdioDrive::CdioDrive(std::unique_ptr<DiscSource> source, std::string name)
+    : source_(std::move(source)), name_(std::move(name)), output_(ReadyOutput::ForPlayer()) {}
+
 CdioDrive::CdioDrive(std::unique_ptr<DiscSource> source, std::string name,
                      audio::AudioSinkFactory sinks)
-    : source_(std::move(source)), name_(std::move(name)), output_(std::move(sinks)) {}
+    : source_(std::move(source)),
+      name_(std::move(name)),
+      output_(std::make_shared<ReadyOutput>(std::move(sinks))) {}
 
 CdioDrive::~CdioDrive() {
   const std::lock_guard lock(mutex_);
   play_.reset();
-  output_.Release();
+  output_->Release(this);
 }
 
 std::optional<std::chrono::steady_clock::duration> CdioDrive::LastStartLatency() const {
@@ -52,7 +57,7 @@ void CdioDrive::EndPlay() {
   frame_ = play_->PlayedFrame();
   if (const auto first = play_->FirstOutput()) startLatency_ = *first - playRequested_;
   play_.reset();
-  output_.GiveBack(std::move(sink));
+  output_->GiveBack(std::move(sink));
 }
 
 std::shared_ptr<CdioMedium> CdioDrive::Medium() {
@@ -68,9 +73,9 @@ std::shared_ptr<CdioMedium> CdioDrive::Medium() {
     frame_ = medium_ ? medium_->Layout().FirstLba() * kFramesPerSector : 0;
   }
   if (medium_) {
-    output_.Prepare();
+    output_->Prepare(this);
   } else {
-    output_.Release();
+    output_->Release(this);
   }
   return medium_;
 }
@@ -143,18 +148,31 @@ MCIERROR CdioDrive::Play() {
   playRequested_ = std::chrono::steady_clock::now();
   startLatency_.reset();
   std::string error;
-  auto sink = output_.Take(error);
-  if (!sink) {
+  bool pending = false;
+  auto sink = output_->Take(error, pending);
+  if (!sink && !pending) {
     diag::Report(diag::Severity::Error, diag::Layer::Drives, name_ + ": " + error);
     return MCIERR_AUDIO_OUTPUT;
   }
   auto reader = medium->NewReader(error);
   if (!reader) {
     diag::Report(diag::Severity::Error, diag::Layer::Drives, name_ + ": " + error);
+    output_->GiveBack(std::move(sink));
     return MCIERR_READ_FAILED;
   }
-  play_ = std::make_unique<AudioPlayback>(std::move(reader), medium->Layout(), std::move(sink),
-                                          frame_, deemphasis_);
+  if (sink) {
+    play_ = std::make_unique<AudioPlayback>(std::move(reader), medium->Layout(), std::move(sink),
+                                            frame_, deemphasis_);
+  } else {
+    // The output is still being opened: the play waits for it on its own thread, and a failure
+    // is told as the play's error, as one that ends a play later is.
+    play_ = std::make_unique<AudioPlayback>(
+        std::move(reader), medium->Layout(),
+        [output = output_](const std::stop_token& stop, std::string& why) {
+          return output->Await(stop, why);
+        },
+        frame_, deemphasis_);
+  }
   state_ = State::Playing;
   return MCIERR_NO_ERROR;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The drive that plays real audio: a disc image or a CD drive of the machine, played digitally
 // through the sound output. Requests answer from the drive's own state while it plays, so the
-// window thread never waits for a disc read; play, pause, stop and seek start or end a play.
-// While a disc is in the drive its sound output stays open, so a play sounds at once.
+// window thread never waits for a disc read, nor for the sound system: play, pause, stop and seek
+// start or end a play. While a disc is in the drive a sound output stays open, so a play sounds
+// at once.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -20,9 +21,11 @@ namespace sorvo::drives {
 
 class CdioDrive final : public CdAudioDriver {
  public:
-  // `name` names the drive in messages on standard error (the image path or the device).
-  CdioDrive(std::unique_ptr<DiscSource> source, std::string name,
-            audio::AudioSinkFactory sinks = audio::DefaultSinks());
+  // `name` names the drive in messages on standard error (the image path or the device). Plays
+  // through the player's one output (ReadyOutput::ForPlayer()).
+  CdioDrive(std::unique_ptr<DiscSource> source, std::string name);
+  // Plays through outputs of its own from `sinks`.
+  CdioDrive(std::unique_ptr<DiscSource> source, std::string name, audio::AudioSinkFactory sinks);
   ~CdioDrive() override;
 
   // How long the last play took from the request to its first frames in the sound output.
@@ -58,7 +61,7 @@ class CdioDrive final : public CdAudioDriver {
   mutable std::mutex mutex_;
   const std::unique_ptr<DiscSource> source_;
   const std::string name_;
-  ReadyOutput output_;  // open while a disc is in the drive
+  const std::shared_ptr<ReadyOutput> output_;  // open while a disc is in the drive
   std::shared_ptr<CdioMedium> medium_;
   std::unique_ptr<AudioPlayback> play_;
   State state_ = State::Stopped;

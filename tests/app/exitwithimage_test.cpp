@@ -1,6 +1,7 @@
 // The real program with a disc image in a drive ends cleanly: the image drive's sound output is
 // open on a private sound server while the program runs, and closing the program tears it down
-// without touching what is already gone (a sanitized build aborts on any such access).
+// without touching what is already gone (a sanitized build aborts on any such access), also at
+// once when the server was stopped meanwhile.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -25,17 +26,24 @@ bool HasStream(const PrivatePulse& pulse, bool playing) {
 }
 
 TEST(ProgramExitTest, ClosesCleanlyWithAnImageWhoseOutputIsOpen) {
-  const PrivatePulse pulse;
+  PrivatePulse pulse;
   ASSERT_TRUE(pulse.Error().isEmpty()) << pulse.Error().toStdString();
   const TempDir work;
   const TempDir runtime;
   const TempDir config;
   sorvo::test::TestImage disc;
-  disc.tracks = {{}, {.sectors = 75, .hz = 880}};
+  disc.tracks = {{.sectors = 750}, {.sectors = 750, .hz = 880}};
   const std::string image = sorvo::test::WriteTestImage(work.path().toStdString(), disc);
 
-  for (const bool whilePlaying : {false, true}) {
-    SCOPED_TRACE(whilePlaying ? "playing" : "stopped");
+  struct Case {
+    const char* name;
+    bool playing;
+    bool serverStopped;  // SIGSTOP before the close: a hung server
+  };
+  for (const Case& when : {Case{"stopped", false, false}, Case{"playing", true, false},
+                           Case{"playing on a stopped server", true, true}}) {
+    SCOPED_TRACE(when.name);
+    const bool whilePlaying = when.playing;
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -62,8 +70,12 @@ TEST(ProgramExitTest, ClosesCleanlyWithAnImageWhoseOutputIsOpen) {
       QThread::msleep(50);
     }
 
+    if (when.serverStopped) pulse.Freeze();
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
+    const bool ended = program.waitForFinished(when.serverStopped ? 10000 : 20000);
+    pulse.Thaw();
+    ASSERT_TRUE(ended || program.waitForFinished(60000)) << "the program did not end";
+    EXPECT_TRUE(ended) << "the program waited for the stopped server to end";
     const std::string errors = program.readAllStandardError().toStdString();
     EXPECT_EQ(QProcess::NormalExit, program.exitStatus()) << errors;
     EXPECT_EQ(0, program.exitCode()) << errors;

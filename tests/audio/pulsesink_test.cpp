@@ -3,18 +3,27 @@
 // a server that goes away.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QRegularExpression>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "audio/pulse/pulsesink.h"
 #include "audio/streamcontrols.h"
 #include "support/privatepulse.h"
+#include "support/returnswithin.h"
+#include "support/tempdir.h"
 
 namespace sorvo::audio {
 namespace {
@@ -199,6 +208,102 @@ TEST_F(PulseSinkTest, AServerThatGoesAwayFailsThePlayAndTheNextOpenTriesAgain) {
   pulse_.Start();
   ASSERT_TRUE(pulse_.Error().isEmpty()) << pulse_.Error().toStdString();
   EXPECT_TRUE(PulseSink::Open(Named("back"), error)) << error;
+}
+
+}  // namespace
+}  // namespace sorvo::audio
+
+namespace sorvo::audio {
+namespace {
+
+using test::ReturnsWithin;
+
+TEST_F(PulseSinkTest, AStoppedServerNeverHoldsTheCallerAndFailsTheNextPlayInABoundedTime) {
+  auto sink = Open(Named("stopped"));
+  ASSERT_TRUE(sink);
+  ASSERT_TRUE(WriteAll(*sink, Tone(0.5)));
+  pulse_.Freeze();
+  bool restarted = false;
+  {
+    // What the window does through the drive while the server is stopped: a stop or pause, the
+    // position, the stream's name and volume. Each returns while the server stays stopped.
+    const ReturnsWithin stop([&] {
+      sink->Interrupt();
+      sink->Played();
+      restarted = sink->Restart();
+      sink->SetMediaName("renamed");
+      sink->SetVolume(0.5);
+      sink->Volume();
+    });
+    EXPECT_TRUE(stop.Returned(10s)) << "the calls waited for the stopped server";
+    if (!stop.Returned()) pulse_.Thaw();
+  }
+  EXPECT_TRUE(restarted);
+  long written = 0;
+  {
+    // The next play asks the server where it starts, on the play's thread, and gives up.
+    const ReturnsWithin play([&] {
+      const auto tone = Tone(0.1);
+      written = sink->Write(tone.data(), 4410);
+    });
+    EXPECT_TRUE(play.Returned(kAnswerWithin + 8s)) << "the write waited on for the stopped server";
+    if (!play.Returned()) pulse_.Thaw();
+  }
+  EXPECT_EQ(written, -1);
+  EXPECT_FALSE(sink->Restart()) << "an output whose server did not answer plays no more";
+  pulse_.Thaw();
+}
+
+// A connection taken and never answered: the server stopped, or a socket that only listens.
+TEST_F(PulseSinkTest, AServerThatNeverAnswersFailsTheOpenSayingSo) {
+  const test::TempDir dir;
+  const QByteArray path = QFile::encodeName(dir.file("silent"));
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+
+  for (const bool silentSocket : {false, true}) {
+    SCOPED_TRACE(silentSocket ? "a socket that only listens" : "a stopped server");
+    if (silentSocket) {
+      setenv("PULSE_SERVER", ("unix:" + path).constData(), 1);
+    } else {
+      pulse_.Freeze();
+    }
+    std::string error;
+    std::unique_ptr<PulseSink> sink;
+    {
+      const ReturnsWithin open([&] { sink = PulseSink::Open(Named("silent"), error); });
+      EXPECT_TRUE(open.Returned(kAnswerWithin + 8s)) << "the open waited on";
+      if (!open.Returned()) {
+        // Ends the wait: the server answers again, the waiting connection is refused.
+        pulse_.Thaw();
+        ::shutdown(listener, SHUT_RDWR);
+      }
+    }
+    EXPECT_FALSE(sink);
+    EXPECT_NE(error.find("does not answer"), std::string::npos) << error;
+    pulse_.Thaw();
+  }
+  ::close(listener);
+}
+
+TEST_F(PulseSinkTest, AStreamOpenedAheadThatNeverPlaysIsClosedAfterAWhile) {
+  PulseSinkOptions options = Named("ahead");
+  options.releaseAfter = 200ms;
+  auto sink = Open(options);
+  ASSERT_TRUE(sink);
+  EXPECT_TRUE(test::WaitUntilTrue([&] { return !sink->HasStream(); }));
+  EXPECT_TRUE(test::WaitUntilTrue([&] {
+    return pulse_.Pactl({"list", "short", "sink-inputs"}).isEmpty();
+  }));
+  // The first play opens one again and plays from its start.
+  ASSERT_TRUE(WriteAll(*sink, Tone(0.2)));
+  ASSERT_TRUE(sink->WaitPlayedOut());
+  EXPECT_EQ(sink->Played(), static_cast<std::int64_t>(0.2 * 44100));
 }
 
 }  // namespace

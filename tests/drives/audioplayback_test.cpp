@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -208,6 +211,107 @@ TEST(AudioPlaybackTest, MarkedTracksAloneAreDeemphasisedFromTheirFirstToTheirLas
           << "the piece at frame " << at / 2;
       at += part->size();
     }
+  }
+}
+
+}  // namespace
+}  // namespace sorvo::drives
+
+namespace sorvo::drives {
+namespace {
+
+// The names of this process's threads.
+std::vector<std::string> ThreadNames() {
+  std::vector<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// An output that is still being opened when the play starts: the test hands it over, or none.
+struct ComingSink {
+  std::mutex mutex;
+  std::condition_variable_any changed;
+  bool handedOver = false;
+  std::unique_ptr<audio::AudioSink> sink;
+  std::string why;
+  bool stopSeen = false;
+
+  AudioPlayback::SinkSource Source() {
+    return [this](const std::stop_token& stop, std::string& error) {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, stop, [&] { return handedOver; });
+      stopSeen = stop.stop_requested();
+      error = why;
+      return std::move(sink);
+    };
+  }
+  void HandOver(std::unique_ptr<audio::AudioSink> coming, std::string reason = {}) {
+    const std::lock_guard lock(mutex);
+    sink = std::move(coming);
+    why = std::move(reason);
+    handedOver = true;
+    changed.notify_all();
+  }
+};
+
+bool EndsSoon(const AudioPlayback& play) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!play.Ended() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return play.Ended();
+}
+
+TEST(AudioPlaybackTest, APlayWhoseOutputComesLaterWaitsOnItsOwnThreads) {
+  test::TempDir dir;
+  const std::string path =
+      test::WriteTestImage(dir.path().toStdString(), {{{225, 441}, {75, 882}}, "", false});
+  std::string error;
+  const auto medium = OpenImageMedium(path, error);
+  ASSERT_TRUE(medium) << error;
+  const std::int64_t start = medium->Layout().FirstLba() * kFramesPerSector;
+  // Four seconds: more than the ring holds, so the reader still runs while the output waits.
+
+  {
+    // The output comes: everything plays, in order, and the play's threads carry their names.
+    ComingSink coming;
+    AudioPlayback play(medium->NewReader(error), medium->Layout(), coming.Source(), start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(play.Ended());
+    EXPECT_EQ(play.PlayedFrame(), start);
+    const auto names = ThreadNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "sorvo-reader"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "sorvo-output"), names.end());
+    auto written = std::make_shared<Written>();
+    coming.HandOver(std::make_unique<RecordingSink>(written, 4096));
+    ASSERT_TRUE(EndsSoon(play));
+    EXPECT_EQ(play.Error(), "");
+    const std::lock_guard lock(written->mutex);
+    ASSERT_EQ(written->samples.size(), 300u * 588u * 2u);
+    EXPECT_EQ(written->samples[2], test::ToneSample(441, 1));
+  }
+  {
+    // None comes: the play ends on an output failure with the opener's reason.
+    ComingSink coming;
+    AudioPlayback play(medium->NewReader(error), medium->Layout(), coming.Source(), start);
+    coming.HandOver(nullptr, "no sound server answers");
+    ASSERT_TRUE(EndsSoon(play));
+    EXPECT_EQ(play.FailedOn(), AudioPlayback::Failure::Output);
+    EXPECT_EQ(play.Error(), "no sound server answers");
+  }
+  {
+    // A stop while the output is still coming ends the wait at once, and hands back nothing.
+    ComingSink coming;
+    AudioPlayback play(medium->NewReader(error), medium->Layout(), coming.Source(), start);
+    EXPECT_EQ(play.Stop(), nullptr);
+    EXPECT_TRUE(coming.stopSeen);
+    EXPECT_EQ(play.FailedOn(), AudioPlayback::Failure::None);
+    EXPECT_EQ(play.PlayedFrame(), start);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "support/image_testdisc.h"
 #include "support/manualsink.h"
 #include "support/privatepulse.h"
+#include "support/returnswithin.h"
 #include "support/tempdir.h"
 #include "support/testfiles.h"
 
@@ -826,6 +827,95 @@ TEST_F(PulsePlayTest, TracksFollowInOneStreamAndThePlayEndsAtTheEndOfTheDisc) {
     quietest = std::min(quietest, peak);
   }
   EXPECT_GT(quietest, 1000);
+}
+
+}  // namespace
+}  // namespace sorvo::drives
+
+namespace sorvo::drives {
+namespace {
+
+using test::ReturnsWithin;
+
+// The drive as the window uses it while the server is stopped (SIGSTOP, or hung): every request
+// answers at once; a play that needs the server fails within a bounded wait and says so, and
+// once the server answers again the drive plays again.
+TEST_F(PulsePlayTest, TheDriveNeverWaitsForAStoppedServer) {
+  const std::string disc = Write({{{750, 441}, {750, 882}}, "", false});
+  const auto answers = [&](const char* what, const std::function<void()>& request) {
+    const ReturnsWithin call(request);
+    EXPECT_TRUE(call.Returned(std::chrono::seconds(10))) << what << " waited for the server";
+    if (!call.Returned()) pulse_.Thaw();
+  };
+  const auto playing = [&] {
+    return WaitUntil([&] { return pulse_.Pactl({"list", "sink-inputs"}).contains("Corked: no"); });
+  };
+  // The automatic choice of output, and the server's output alone.
+  for (const bool serverOnly : {false, true}) {
+    SCOPED_TRACE(serverOnly ? "SORVOCDPLAYER_OUTPUT=pulse" : "automatic");
+    if (serverOnly) setenv("SORVOCDPLAYER_OUTPUT", "pulse", 1);
+    std::string error;
+    Open(OpenImageDrive(disc, error));
+    ASSERT_EQ(Send(MCI_PLAY), 0u);
+    ASSERT_TRUE(playing());
+    pulse_.Freeze();
+    MCIERROR stopped = 0, played = 0, paused = 0;
+    answers("Stop", [&] { stopped = Send(MCI_STOP, MCI_WAIT); });
+    answers("Play", [&] { played = Send(MCI_PLAY); });
+    EXPECT_EQ(stopped, 0u);
+    EXPECT_EQ(played, 0u);
+    // The play cannot start on a server that does not answer: it ends, and tells why once.
+    MCIERROR playError = 0;
+    answers("The play's end", [&] {
+      WaitUntil([&] { return (playError = Status(MCI_SORVO_STATUS_PLAY_ERROR)) != 0; });
+    });
+    EXPECT_EQ(playError, MCIERR_AUDIO_OUTPUT);
+    EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_STOP);
+    answers("Pause", [&] { paused = Send(MCI_PAUSE); });
+    EXPECT_EQ(paused, 0u);
+
+    pulse_.Thaw();
+    ASSERT_EQ(Send(MCI_PLAY), 0u);
+    EXPECT_TRUE(playing()) << "the drive plays again once the server answers";
+    EXPECT_EQ(Status(MCI_STATUS_MODE), MCI_MODE_PLAY);
+    ASSERT_EQ(Send(MCI_STOP, MCI_WAIT), 0u);
+    mciSendCommand(device_, MCI_CLOSE, MCI_WAIT);
+    device_ = 0;
+  }
+  unsetenv("SORVOCDPLAYER_OUTPUT");
+}
+
+TEST_F(PulsePlayTest, TheImageDrivesShareOneStreamOnTheServer) {
+  std::string error;
+  DriveTable::Instance().Clear();
+  DriveTable::Instance().Install('R', OpenImageDrive(Write(ThreeTones(), "r"), error));
+  DriveTable::Instance().Install('S', OpenImageDrive(Write(ThreeTones(), "s"), error));
+  std::vector<MCIDEVICEID> devices;
+  for (const char* element : {"R:", "S:"}) {
+    MCI_OPEN_PARMS open;
+    open.lpstrDeviceType = "CDAudio";
+    open.lpstrElementName = element;
+    ASSERT_EQ(mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, &open), 0u);
+    devices.push_back(open.wDeviceID);
+    MCI_STATUS_PARMS present;
+    present.dwItem = MCI_STATUS_MEDIA_PRESENT;
+    ASSERT_EQ(mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, &present), 0u);
+    ASSERT_EQ(present.dwReturn, 1u);
+  }
+  const auto streams = [&] {
+    return pulse_.Pactl({"list", "short", "sink-inputs"}).split('\n', Qt::SkipEmptyParts).size();
+  };
+  ASSERT_TRUE(WaitUntil([&] { return streams() == 1; }));
+  // Each drive plays through it in turn.
+  for (const MCIDEVICEID device : devices) {
+    ASSERT_EQ(mciSendCommand(device, MCI_PLAY, 0), 0u);
+    EXPECT_TRUE(WaitUntil([&] {
+      return pulse_.Pactl({"list", "sink-inputs"}).contains("Corked: no");
+    }));
+    ASSERT_EQ(mciSendCommand(device, MCI_STOP, MCI_WAIT), 0u);
+    EXPECT_EQ(streams(), 1);
+  }
+  for (const MCIDEVICEID device : devices) mciSendCommand(device, MCI_CLOSE, MCI_WAIT);
 }
 
 }  // namespace

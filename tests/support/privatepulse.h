@@ -2,6 +2,7 @@
 // A private PulseAudio for the tests of the sound output: one null sink ("testnull") whose
 // monitor gives back what was played, reached through PULSE_SERVER for the object's lifetime.
 // Helpers ask it what it holds (pactl) and record what it plays (parec).
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -79,8 +80,20 @@ class PrivatePulse {
     setenv("PULSE_SERVER", Server().toUtf8().constData(), 1);
   }
 
+  // Stops the server as SIGSTOP does (a server that hangs): its socket still takes connections,
+  // and nothing answers until Thaw().
+  void Freeze() {
+    if (server_.state() != QProcess::NotRunning)
+      ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP);
+  }
+  void Thaw() {
+    if (server_.state() != QProcess::NotRunning)
+      ::kill(static_cast<pid_t>(server_.processId()), SIGCONT);
+  }
+
   void Stop() {
     if (server_.state() == QProcess::NotRunning) return;
+    Thaw();
     server_.kill();
     server_.waitForFinished(5000);
     QFile::remove(dir_.file("native"));

@@ -37,6 +37,17 @@ pa_cvolume StereoVolume(double volume) {
   return levels;
 }
 
+pa_usec_t DeadlineFromNow() {
+  return pa_rtclock_now() +
+         static_cast<pa_usec_t>(
+             std::chrono::duration_cast<std::chrono::microseconds>(kAnswerWithin).count());
+}
+
+std::string NoAnswerText() {
+  return "the sound server does not answer (nothing within " +
+         std::to_string(kAnswerWithin.count()) + " ms)";
+}
+
 }  // namespace
 
 std::unique_ptr<PulseSink> PulseSink::Open(const PulseSinkOptions& options, std::string& error) {
@@ -88,6 +99,7 @@ bool PulseSink::Start(std::string& error) {
     return false;
   }
   const LoopLock lock(loop_.get());
+  const pa_usec_t deadline = DeadlineFromNow();
   for (;;) {
     const pa_context_state_t state = pa_context_get_state(context_.get());
     if (state == PA_CONTEXT_READY) break;
@@ -95,13 +107,19 @@ bool PulseSink::Start(std::string& error) {
       error = "no sound server answers: " + ServerError();
       return false;
     }
-    pa_threaded_mainloop_wait(loop_.get());
+    if (!WaitForServer(deadline)) {
+      error = NoAnswerText();
+      return false;
+    }
   }
   // Told of volume changes, so that the stream's volume read is the one a sound applet set.
   pa_operation* subscribe =
       pa_context_subscribe(context_.get(), PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr);
   if (subscribe != nullptr) pa_operation_unref(subscribe);
-  return OpenStream(error);
+  if (!OpenStream(error)) return false;
+  // Opened ahead of a play that may never come: closed after a while like a paused one.
+  ArmRelease();
+  return true;
 }
 
 std::string PulseSink::ServerError() const {
@@ -109,7 +127,7 @@ std::string PulseSink::ServerError() const {
 }
 
 bool PulseSink::Alive() const {
-  return context_ && pa_context_get_state(context_.get()) == PA_CONTEXT_READY &&
+  return !unanswered_ && context_ && pa_context_get_state(context_.get()) == PA_CONTEXT_READY &&
          (!stream_ || pa_stream_get_state(stream_.get()) == PA_STREAM_READY);
 }
 
@@ -149,6 +167,7 @@ bool PulseSink::OpenStream(std::string& error) {
     stream_.reset();
     return false;
   }
+  const pa_usec_t deadline = DeadlineFromNow();
   for (;;) {
     const pa_stream_state_t state = pa_stream_get_state(stream_.get());
     if (state == PA_STREAM_READY) break;
@@ -157,12 +176,20 @@ bool PulseSink::OpenStream(std::string& error) {
       CloseStream();
       return false;
     }
-    pa_threaded_mainloop_wait(loop_.get());
+    if (!WaitForServer(deadline)) {
+      error = NoAnswerText();
+      CloseStream();
+      return false;
+    }
   }
   corked_ = true;
   // A stream started without a volume of ours has the one the server keeps for the program.
   if (!options_.volume) AskVolume();
-  return TakeStart();
+  if (!TakeStart()) {
+    if (unanswered_) error = NoAnswerText();
+    return false;
+  }
+  return true;
 }
 
 void PulseSink::CloseStream() {
@@ -174,12 +201,30 @@ void PulseSink::CloseStream() {
   stream_.reset();
 }
 
+bool PulseSink::WaitForServer(pa_usec_t deadline) {
+  if (pa_rtclock_now() >= deadline) {
+    unanswered_ = true;
+    return false;
+  }
+  // The loop's own timer wakes this wait at the deadline if the server says nothing before.
+  pa_time_event* over = pa_context_rttime_new(context_.get(), deadline, OnWaitOver, this);
+  pa_threaded_mainloop_wait(loop_.get());
+  if (over != nullptr) pa_threaded_mainloop_get_api(loop_.get())->time_free(over);
+  return true;
+}
+
+void PulseSink::OnWaitOver(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+  pa_threaded_mainloop_signal(static_cast<PulseSink*>(self)->loop_.get(), 0);
+}
+
 bool PulseSink::Finish(pa_operation* operation) {
   if (operation == nullptr) return false;
-  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && Alive()) {
-    pa_threaded_mainloop_wait(loop_.get());
+  const pa_usec_t deadline = DeadlineFromNow();
+  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && Alive() && !interrupted_ &&
+         WaitForServer(deadline)) {
   }
   const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+  if (!done) pa_operation_cancel(operation);
   pa_operation_unref(operation);
   return done;
 }
@@ -191,11 +236,12 @@ bool PulseSink::TakeStart() {
   const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
   if (timing == nullptr) return false;
   startFrame_ = timing->write_index / static_cast<std::int64_t>(kFrameBytes);
+  startKnown_ = true;
   return true;
 }
 
 std::int64_t PulseSink::Heard() {
-  if (!stream_ || corked_) return played_;
+  if (!stream_ || corked_ || !startKnown_) return played_;
   pa_usec_t time = 0;
   if (pa_stream_get_time(stream_.get(), &time) < 0) return played_;
   const auto clock = static_cast<std::int64_t>(time * kRate / PA_USEC_PER_SEC);
@@ -214,6 +260,9 @@ long PulseSink::Write(const std::int16_t* samples, long frames) {
     std::string error;
     if (!Alive() || !OpenStream(error)) return -1;
   }
+  // After a restart the play's start is asked here, on the play's thread, rather than by the
+  // caller of Restart.
+  if (stream_ && !startKnown_ && !interrupted_ && !TakeStart()) return interrupted_ ? 0 : -1;
   // Waits for room for all of it, as the server asks for whole writes.
   const std::size_t wanted =
       static_cast<std::size_t>(std::min<long>(frames, kBufferFrames)) * kFrameBytes;
@@ -283,6 +332,13 @@ void PulseSink::Interrupt() {
   pa_threaded_mainloop_signal(loop_.get(), 0);
 }
 
+std::string PulseSink::Failure() {
+  const LoopLock lock(loop_.get());
+  if (unanswered_) return NoAnswerText();
+  if (!Alive()) return "the connection to the sound server failed: " + ServerError();
+  return {};
+}
+
 bool PulseSink::Restart() {
   const LoopLock lock(loop_.get());
   if (!Alive()) return false;
@@ -298,7 +354,9 @@ bool PulseSink::Restart() {
     pa_operation* flush = pa_stream_flush(stream_.get(), nullptr, nullptr);
     if (flush == nullptr) return false;
     pa_operation_unref(flush);
-    if (!TakeStart()) return false;
+    // Where the next play starts is asked at its first write: waiting for the answer here would
+    // hold the caller (the window, through the drive) for as long as the server is stopped.
+    startKnown_ = false;
   }
   wake_.Clear();
   written_ = 0;

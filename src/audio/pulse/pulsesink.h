@@ -5,7 +5,13 @@
 // one heard because it comes from the server's playback clock, and pause, stop and seeks are
 // silent at once because they cork and flush the stream instead of draining it. Between plays the
 // stream waits corked, and after a while it is closed (the connection stays, so a play opens a new
-// stream in one round trip).
+// stream in one round trip); so is a stream opened ahead that no play ever used.
+//
+// Never waits for the server where a caller cannot afford it: Restart, Interrupt, Played and the
+// stream controls only send what the server should do and return. Waits for an answer (connecting,
+// opening the stream, the position of a play's first frame) are made on the thread that opens the
+// output or on the play's own thread, and last at most kAnswerWithin: a server that is stopped, or
+// that takes the connection and never answers, fails the output with a message that says so.
 //
 // Built into a module of its own: libpulse brings a dozen libraries that a start of the player
 // should not load before the first play needs them.
@@ -33,6 +39,9 @@ struct PulseFree {
   }
 };
 
+// How long the server may take to answer before the output counts it as gone.
+inline constexpr std::chrono::milliseconds kAnswerWithin{2000};
+
 class PulseSink final : public AudioSink {
  public:
   // Connects to the server named by the environment (PULSE_SERVER, else the session's) and opens
@@ -48,6 +57,7 @@ class PulseSink final : public AudioSink {
   std::int64_t Played() override;
   void Interrupt() override;
   bool Restart() override;
+  std::string Failure() override;
   void SetMediaName(const std::string& name) override;
   std::optional<double> Volume() override;
   bool SetVolume(double volume) override;
@@ -62,7 +72,11 @@ class PulseSink final : public AudioSink {
   bool OpenStream(std::string& error);
   void CloseStream();
   bool Alive() const;
-  // Waits for an operation of the server, false when the connection failed meanwhile.
+  // Sleeps until the loop signals or `deadline` (pa_rtclock_now() time) passes; false, and the
+  // server taken as not answering, once it has passed.
+  bool WaitForServer(pa_usec_t deadline);
+  // Waits for an operation of the server, false when the connection failed meanwhile, the
+  // server did not answer in time or the output was interrupted.
   bool Finish(pa_operation* operation);
   // Takes the position the next frame written will be heard at as the play's start.
   bool TakeStart();
@@ -77,6 +91,8 @@ class PulseSink final : public AudioSink {
   static void OnStreamRequest(pa_stream* stream, std::size_t bytes, void* self);
   static void OnRelease(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
                         void* self);
+  static void OnWaitOver(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
+                         void* self);
   static void OnServerEvent(pa_context* context, pa_subscription_event_type_t type,
                             std::uint32_t index, void* self);
   static void OnStreamInfo(pa_context* context, const pa_sink_input_info* info, int eol,
@@ -91,6 +107,8 @@ class PulseSink final : public AudioSink {
   std::atomic<bool> interrupted_{false};
   WakeEvent wake_;  // raised by Interrupt() for a WaitPlayedOut that sleeps
   bool corked_ = true;
+  bool unanswered_ = false;      // the server let a wait run out: the output has failed
+  bool startKnown_ = false;      // startFrame_ holds for this play; else taken at its first write
   std::int64_t startFrame_ = 0;  // the server's stream frame of this play's first frame
   std::int64_t written_ = 0;
   std::int64_t played_ = 0;  // never goes back within a play
