@@ -4,6 +4,7 @@
 
 #include "device/cdaudio.h"
 #include "disc/cditems.h"
+#include "disc/trackperformer.h"
 #include "platform/codepage.h"
 
 namespace sorvo::disc {
@@ -29,14 +30,16 @@ QString Query(std::int32_t deviceId, std::uint32_t what, std::uint32_t track) {
 }  // namespace
 
 void TCD::ApplyCdText() {
-  if (const QString artist = Query(DeviceID, MCI_SORVO_INFO_PERFORMER, 0); !artist.isEmpty())
-    SetArtist(artist);
+  const QString artist = Query(DeviceID, MCI_SORVO_INFO_PERFORMER, 0);
+  if (!artist.isEmpty()) SetArtist(artist);
   if (const QString album = Query(DeviceID, MCI_SORVO_INFO_TITLE, 0); !album.isEmpty())
     SetAlbum(album);
   for (int i = 0; i < Tracks.Count(); ++i) {
     TCDTrack& track = Tracks.Items(i);
     const QString title = Query(DeviceID, MCI_SORVO_INFO_TITLE, track.TrackNumber());
-    if (!title.isEmpty()) track.SetTitle(title);
+    const QString performer = Query(DeviceID, MCI_SORVO_INFO_PERFORMER, track.TrackNumber());
+    if (title.isEmpty() && performer.isEmpty()) continue;
+    track.SetTitle(TitleWithPerformer(performer, title.isEmpty() ? track.Title() : title, artist));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "lookup/cddbanswer.h"
 
+#include "disc/trackperformer.h"
 #include "lookup/lookupservice.h"
 
 #include <QByteArray>
@@ -190,7 +191,16 @@ CddbReadAnswer ParseCddbRead(QByteArrayView answer, const QString& discId, int t
   found.artist = separator < 0 ? discTitle : discTitle.left(separator).trimmed();
   found.album = separator < 0 ? discTitle : discTitle.mid(separator + 3).trimmed();
   found.year = YearOf(Unescape(values["DYEAR"]));
-  for (const auto& [index, raw] : titles) found.titles.push_back(Unescape(raw));
+  for (const auto& [index, raw] : titles) {
+    QString title = Unescape(raw);
+    // A disc of various artists names each track's artist before " / ".
+    if (const qsizetype slash = title.indexOf(QStringLiteral(" / "));
+        slash > 0 && disc::IsVariousPerformer(found.artist)) {
+      title =
+          disc::TitleWithPerformer(title.left(slash), title.mid(slash + 3).trimmed(), found.artist);
+    }
+    found.titles.push_back(title);
+  }
   return {AnswerFault::None, std::move(found)};
 }
 

@@ -42,12 +42,16 @@ class CdTextTest : public ::testing::Test {
   }
 
   // Loads the disc of the sheet as the player does: the table of contents, then the catalogue.
-  void Load(const std::string& sheet, disc::TCD& cd) {
-    ASSERT_TRUE(test::WriteFileBytes(images.file(QStringLiteral("disc.cue")), sheet));
+  void Load(const std::string& sheet, disc::TCD& cd) { LoadImage("disc.cue", sheet, cd); }
+  void LoadImage(const QString& name, const std::string& sheet, disc::TCD& cd) {
+    if (deviceId >= 0) device::CloseDevice(deviceId, true);
+    deviceId = -1;
+    drives::DriveTable::Instance().Clear();
+    ASSERT_TRUE(test::WriteFileBytes(images.file(name), sheet));
     ASSERT_TRUE(test::WriteFileBytes(images.file(QStringLiteral("disc.bin")),
                                      std::string(3 * kTrackSectors * kSectorBytes, '\0')));
-    ASSERT_EQ(1, drives::DriveTable::Instance().AddFromDriveList(
-                     "E:=" + images.file(QStringLiteral("disc.cue")).toStdString()));
+    ASSERT_EQ(1, drives::DriveTable::Instance().AddFromDriveList("E:=" +
+                                                                 images.file(name).toStdString()));
     ASSERT_EQ(0u, device::OpenCdAudio("E:", deviceId));
     cd.ReadTOC(deviceId);
     cd.LoadCatalogue();
@@ -67,7 +71,8 @@ TEST_F(CdTextTest, ASheetNamesTheDiscAndItsTracksAndNothingIsWritten) {
   EXPECT_EQ(cd.Artist(), QStringLiteral("Ансамбль «Вечер»"));
   EXPECT_EQ(cd.Album(), QStringLiteral("Café Songs"));
   ASSERT_EQ(cd.Tracks.Count(), 3);
-  EXPECT_EQ(cd.Tracks.Items(0).Title(), QStringLiteral("Первая"));
+  // The track names a performer other than the disc's.
+  EXPECT_EQ(cd.Tracks.Items(0).Title(), QStringLiteral("Someone Else - Первая"));
   EXPECT_EQ(cd.Tracks.Items(1).Title(), QStringLiteral("Дорожка №2"));  // none in the sheet
   EXPECT_EQ(cd.Tracks.Items(2).Title(), QStringLiteral("Unquoted words"));
   EXPECT_TRUE(QDir(catalogue.path()).isEmpty());
@@ -82,6 +87,40 @@ TEST_F(CdTextTest, ASheetInTheRussianWindowsCodePageIsReadAsSuch) {
   EXPECT_EQ(cd.Artist(), QStringLiteral("Кино"));
   EXPECT_EQ(cd.Album(), QStringLiteral("Неизвестный альбом"));
   EXPECT_EQ(cd.Tracks.Items(0).Title(), QStringLiteral("Звезда"));
+}
+
+// A track's own performer shows in its title as "Artist - Title", as a CDDB entry of various
+// artists has it, from a CUE sheet and from a TOC's CD-Text alike.
+TEST_F(CdTextTest, TracksThatNameTheirOwnPerformersAreTitledWithThem) {
+  const std::vector<QString> expected = {QStringLiteral("Кино - Звезда"),
+                                         QStringLiteral("Алиса - Дорожка №2"),
+                                         QStringLiteral("Без исполнителя")};
+  disc::TCD fromSheet;
+  Load(Sheet("PERFORMER \"Various\"\r\nTITLE \"Сборник\"\r\n",
+             "    TITLE \"Звезда\"\r\n    PERFORMER \"Кино\"\r\n", "    PERFORMER \"Алиса\"\r\n",
+             "    TITLE \"Без исполнителя\"\r\n"),
+       fromSheet);
+  disc::TCD fromToc;
+  LoadImage("disc.toc",
+            "CD_DA\nCD_TEXT { LANGUAGE_MAP { 0 : EN } LANGUAGE 0 { TITLE \"Сборник\"\n"
+            "PERFORMER \"Various Artists\" } }\n"
+            "TRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"Звезда\" PERFORMER \"Кино\" } }\n"
+            "FILE \"disc.bin\" 0 00:01:00\n"
+            "TRACK AUDIO\nCD_TEXT { LANGUAGE 0 { PERFORMER \"Алиса\" } }\n"
+            "FILE \"disc.bin\" 00:01:00 00:01:00\n"
+            "TRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"Без исполнителя\" } }\n"
+            "FILE \"disc.bin\" 00:02:00 00:01:00\n",
+            fromToc);
+  for (disc::TCD* cd : {&fromSheet, &fromToc}) {
+    ASSERT_EQ(cd->Tracks.Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cd->Tracks.Items(i).Title(), expected[i]) << i;
+  }
+  // A track performer that is the disc's own adds nothing.
+  disc::TCD same;
+  Load(
+      Sheet("PERFORMER \"Кино\"\r\n", "    TITLE \"Звезда\"\r\n    PERFORMER \"кино\"\r\n", "", ""),
+      same);
+  EXPECT_EQ(same.Tracks.Items(0).Title(), QStringLiteral("Звезда"));
 }
 
 TEST_F(CdTextTest, TheCatalogueFileWinsOverTheDiscsText) {

@@ -218,6 +218,27 @@ TEST(CddbAnswerTest, EntriesOfAnotherDiscOrDamagedAreRefused) {
       AnswerFault::OtherDisc);
 }
 
+// A various-artists entry names each track's artist before " / "; the title shows it as the
+// disc's own text does ("Artist - Title"). Elsewhere " / " is part of the title.
+TEST(CddbAnswerTest, AVariousArtistsEntryTitlesEachTrackWithItsArtist) {
+  const auto titles = [](const char* dtitle) {
+    const QByteArray entry = QByteArrayLiteral(
+                                 "210 misc 370fce16 CD database entry follows\nDISCID=370fce16\n"
+                                 "DTITLE=") +
+                             dtitle +
+                             "\nTTITLE0=Кино / Звезда\nTTITLE1=Plain title\n"
+                             "TTITLE2=AC/DC / Thunderstruck\n.\n";
+    const CddbReadAnswer answer = ParseCddbRead(entry, kRecordedCddbId, 3);
+    return answer.description ? answer.description->titles : std::vector<QString>{};
+  };
+  const std::vector<QString> various = {QStringLiteral("Кино - Звезда"),
+                                        QStringLiteral("Plain title"),
+                                        QStringLiteral("AC/DC - Thunderstruck")};
+  EXPECT_EQ(titles("Various / Hits of 1990"), various);
+  EXPECT_EQ(titles("Various Artists / Hits of 1990"), various);
+  EXPECT_EQ(titles("Кино / Звезда по имени Солнце")[0], QStringLiteral("Кино / Звезда"));
+}
+
 TEST(CddbAnswerTest, EndlessContinuationLinesAreCut) {
   QByteArray entry = "210 rock 370fce16 CD database entry follows\nDISCID=370fce16\nTTITLE0=";
   for (int i = 0; i < 10000; ++i) entry += "\nTTITLE0=abcdefghij";
