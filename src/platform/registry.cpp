@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 #include "diag/diagnostics.h"
+#include "platform/registryexport.h"
 #include "platform/registrytexts.h"
 
 #include "platform/atomicfile.h"
@@ -196,13 +197,6 @@ std::optional<std::string> ParseHexBytes(std::string_view text) {
   }
 }
 
-// The text of a hex(1) or hex(2) value: UTF-8 bytes up to the terminating NUL.
-std::optional<std::string> TextOfBytes(std::string_view bytes) {
-  const std::string_view text = bytes.substr(0, bytes.find('\0'));
-  if (!IsUtf8(text)) return std::nullopt;
-  return std::string(text);
-}
-
 struct ParsedValue {
   std::optional<RegistryValue> value;
   std::string problem;  // why the line cannot be read, when there is no value
@@ -240,7 +234,7 @@ std::optional<ValueLineParts> SplitValueLine(std::string_view line, std::string&
   return parts;
 }
 
-ParsedValue ParseValueLine(std::string_view line) {
+ParsedValue ParseValueLine(std::string_view line, RegistryExportForm form) {
   std::string problem;
   const std::optional<ValueLineParts> parts = SplitValueLine(line, problem);
   if (!parts) return {std::nullopt, problem};
@@ -272,8 +266,8 @@ ParsedValue ParseValueLine(std::string_view line) {
         colon == std::string_view::npos ? std::nullopt : ParseHexBytes(data.substr(colon + 1));
     if (!bytes) return {std::nullopt, "unreadable hex bytes"};
     if (SameName(type, "hex(1)") || SameName(type, "hex(2)")) {
-      auto text = TextOfBytes(*bytes);
-      if (!text) return {std::nullopt, "the bytes are not UTF-8 text"};
+      auto text = RegistryExportText(*bytes, form);
+      if (!text) return {std::nullopt, "the bytes are no text"};
       value.kind =
           SameName(type, "hex(1)") ? RegistryValueKind::String : RegistryValueKind::ExpandString;
       value.text = std::move(*text);
@@ -336,9 +330,12 @@ struct ParseResult {
   std::vector<std::string> problems;  // "line N: why: text"
 };
 
-ParseResult ParseStore(std::string_view text) {
+ParseResult ParseStore(std::string_view bytes) {
   ParseResult result;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
+  // Our own UTF-8 form, or an export that regedit wrote on Windows (platform/registryexport.h).
+  const DecodedRegistryExport decoded = DecodeRegistryExport(bytes);
+  std::string_view text = decoded.text;
+  RegistryExportForm form = RegistryExportForm::Regedit4;
 
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -365,14 +362,13 @@ ParseResult ParseStore(std::string_view text) {
     if (line.empty()) continue;
     if (!headerSeen) {
       headerSeen = true;
-      if (line == kHeader) continue;
+      if (const auto header = RegistryExportHeader(line, decoded)) {
+        form = *header;
+        continue;
+      }
       problem(i, "the file does not start with REGEDIT4", line);
     }
     if (line.front() == ';') continue;
-    if (!IsUtf8(line)) {
-      problem(i, "not UTF-8 text", line);
-      continue;
-    }
     if (line.front() == '[') {
       const auto path =
           line.back() == ']' ? ParseKeyPath(line.substr(1, line.size() - 2)) : std::nullopt;
@@ -399,7 +395,7 @@ ParseResult ParseStore(std::string_view text) {
       if (!inSkippedKey) problem(i, "a value outside of any key", line);
       continue;
     }
-    ParsedValue parsed = ParseValueLine(logical);
+    ParsedValue parsed = ParseValueLine(logical, form);
     if (!parsed.value) {
       problem(i, parsed.problem, logical);
       continue;

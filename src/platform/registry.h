@@ -17,6 +17,9 @@
 // UTF-8, strings with backslash and double quote escaped by a backslash, DWORDs as 8 lower-case
 // hex digits, REG_EXPAND_SZ (and a REG_SZ holding a line break) as the hex bytes of its UTF-8
 // text with a terminating 00. Values of other kinds found in the file are kept as they stand.
+// An export that regedit wrote on Windows is read too (platform/registryexport.h): "Windows
+// Registry Editor Version 5.00" in UTF-16, or REGEDIT4 in Windows-1251; the next write stores it
+// in the form above.
 // The file may be edited by hand while the program is not running: blank lines, ";" comments
 // and any letter case of the root names are accepted; a line that cannot be read is reported on
 // standard error and skipped (the next write keeps a copy of that file as registry.reg.bad).

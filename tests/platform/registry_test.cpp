@@ -253,6 +253,21 @@ TEST_F(RegistryTest, HandEditedFileIsReadAndBadLinesAreReportedAndSkipped) {
             "\n");
 }
 
+// A line typed in Windows-1251 into the store's own UTF-8 file is read as such, and changes how
+// no other line reads.
+TEST_F(RegistryTest, ALineInWindows1251AmongUtf8LinesIsReadAsSuch) {
+  WriteStore(
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\SorvoSoftware\\CDPlayer\\1.0]\n"
+      "\"np on exit\"=\"\xE2\xFB\xF5\xEE\xE4\"\n"  // "выход" in Windows-1251
+      "\"np when paused\"=\"пауза: %1\"\n"
+      "\"Path\"=hex(2):25,48,4f,4d,45,25,2f,cc,f3,e7,fb,ea,e0,00\n");  // %HOME%/Музыка
+  Registry registry;
+  ASSERT_TRUE(registry.OpenKey(kSettingsKey, false));
+  EXPECT_EQ(registry.ReadString("np on exit"), "выход");
+  EXPECT_EQ(registry.ReadString("np when paused"), "пауза: %1");
+  EXPECT_EQ(registry.ReadString("Path"), "%HOME%/Музыка");
+}
+
 TEST_F(RegistryTest, CorruptOrUnreadableStoreMakesReadsFailWithoutStopping) {
   WriteStore(std::string("\x00\x01garbage\xFF\xFE\n[[[\n", 15));
   testing::internal::CaptureStderr();

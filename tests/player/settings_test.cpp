@@ -16,7 +16,9 @@
 #include <variant>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "playerfixture.h"
+#include "support/testfiles.h"
 
 using namespace sorvo;
 using namespace sorvo::platform;
@@ -392,6 +394,78 @@ TEST_F(SettingsTest, EveryValueReachesItsTargetAndIsWrittenBackUnchanged) {
 
 // The encoding is kept in "Use OEM codepage" as before and in a value added beside it, which a
 // store from before UTF-8 lacks and an older player neither reads nor writes.
+// The settings as regedit exports them on Windows: "Windows Registry Editor Version 5.00" in
+// UTF-16LE with a byte-order mark, or REGEDIT4 in the ANSI code page (Windows-1251 on a Russian
+// system); CR LF line ends, and the now-playing file's name as a REG_EXPAND_SZ, whose hex(2)
+// bytes regedit writes in the export's own code and wraps after 80 columns.
+std::string WindowsExport(const std::vector<Setting>& settings, bool unicode) {
+  const auto escaped = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+      if (c == '\\' || c == '"') out += '\\';
+      out += c;
+    }
+    return out;
+  };
+  std::string text = std::string(unicode ? "Windows Registry Editor Version 5.00" : "REGEDIT4") +
+                     "\r\n\r\n[HKEY_CURRENT_USER\\" + kKey + "]\r\n";
+  for (const Setting& setting : settings) {
+    std::string line = "\"" + escaped(setting.name) + "\"=";
+    if (const auto* number = std::get_if<std::int32_t>(&setting.value)) {
+      char digits[9];
+      std::snprintf(digits, sizeof digits, "%08x", static_cast<std::uint32_t>(*number));
+      line += std::string("dword:") + digits;
+    } else if (setting.name == "NP file name") {
+      const QString value = QString::fromStdString(std::get<std::string>(setting.value));
+      QByteArray bytes =
+          unicode
+              ? QByteArray(reinterpret_cast<const char*>(value.utf16()), value.size() * 2) +
+                    QByteArray(2, '\0')
+              : QByteArray::fromStdString(Utf8ToCp1251(value.toStdString())) + QByteArray(1, '\0');
+      line += "hex(2):";
+      for (qsizetype i = 0; i < bytes.size(); ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned char>(bytes[i]));
+        if (i > 0) line += ",";
+        if (line.size() - line.rfind('\n') > 76) line += "\\\r\n  ";
+        line += byte;
+      }
+    } else {
+      line += "\"" + escaped(std::get<std::string>(setting.value)) + "\"";
+    }
+    text += line + "\r\n";
+  }
+  text += "\r\n";
+  if (!unicode) return Utf8ToCp1251(text);
+  const QString wide = QString::fromStdString(text);
+  return "\xFF\xFE" +
+         std::string(reinterpret_cast<const char*>(wide.utf16()), std::size_t(wide.size()) * 2);
+}
+
+TEST_F(SettingsTest, AnExportOfWindowsRegeditIsReadWholeAndWrittenBackInTheStoresOwnForm) {
+  AddDrive('D', {180000, 200000});
+  AddDrive('E', {100000, 100000, 100000});
+  for (const bool unicode : {true, false}) {
+    SCOPED_TRACE(unicode ? "version 5.00, UTF-16" : "REGEDIT4, Windows-1251");
+    const std::vector<Setting> settings = FullStore();
+    QFile::remove(QString::fromStdString(RegistryStorePath().string()));
+    ASSERT_TRUE(
+        test::WriteFileBytes(RegistryStorePath().string(), WindowsExport(settings, unicode)));
+    Start();
+    EXPECT_EQ(QString::fromStdString(std::get<std::string>(settings[10].value)),
+              player->TitleFormat);
+    EXPECT_TRUE(player->NpFileName.endsWith(QStringLiteral("сейчас.txt")))
+        << player->NpFileName.toStdString();
+    Exit();
+    for (const Setting& setting : settings) {
+      EXPECT_EQ(setting.value, Stored(setting.name)) << setting.name;
+    }
+    const std::string written = test::ReadFileBytes(RegistryStorePath().string());
+    EXPECT_TRUE(written.starts_with("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software")) << written;
+    EXPECT_NE(written.find("\"np when paused\"=\"пауза: %1\""), std::string::npos) << written;
+  }
+}
+
 TEST_F(SettingsTest, TheNowPlayingEncodingKeepsOldStoresAndOlderPlayersAtTheirChoice) {
   using player::NpEncoding;
   struct Case {
