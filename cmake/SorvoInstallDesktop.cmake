@@ -38,9 +38,15 @@ string(FIND "${entry}" "\nTryExec=${tryExec}\n" tryExecAt)
 if(execAt EQUAL -1 OR tryExecAt EQUAL -1)
   message(FATAL_ERROR "${SORVO_DESKTOP_ENTRY_SOURCE} has no Exec and TryExec lines to complete")
 endif()
-file(WRITE "${SORVO_INSTALL_SCRATCH}/sorvocdplayer.desktop" "${entry}")
+# Installs of one build folder may run at the same time (into other prefixes): each completes
+# its entry in a scratch folder of its own, so that none installs another's half-written file.
+string(RANDOM LENGTH 16 scratchName)
+set(scratch "${SORVO_INSTALL_SCRATCH}/${scratchName}")
+file(MAKE_DIRECTORY "${scratch}")
+file(WRITE "${scratch}/sorvocdplayer.desktop" "${entry}")
 file(INSTALL DESTINATION "${installed_DATADIR}/applications" TYPE FILE
-  FILES "${SORVO_INSTALL_SCRATCH}/sorvocdplayer.desktop")
+  FILES "${scratch}/sorvocdplayer.desktop")
+file(REMOVE_RECURSE "${scratch}")
 
 if(NOT "$ENV{DESTDIR}" STREQUAL "")
   return()

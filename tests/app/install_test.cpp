@@ -14,6 +14,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <memory>
+#include <vector>
+
 #include "help/helpfile.h"
 #include "mpris/mprisbus.h"
 #include "platform/programfiles.h"
@@ -191,6 +194,31 @@ TEST_F(InstallTest, AnEntryInAFolderWithReservedCharactersQuotesTheProgram) {
   EXPECT_EQ(QStringLiteral("\"") + scratch.path() +
                 QStringLiteral("/Мои программы \\\\$x 100%%/bin/sorvocdplayer\" %u"),
             DesktopEntryValue(entry, QStringLiteral("Exec")));
+}
+
+// The tests install the same build folder at the same time, as ctest runs them side by side: each
+// install gets a whole entry of its own prefix.
+TEST_F(InstallTest, InstallsAtTheSameTimeEachWriteAWholeEntry) {
+  test::TempDir scratch;
+  constexpr int kInstalls = 4;
+  std::vector<std::unique_ptr<QProcess>> installs;
+  for (int i = 0; i < kInstalls; ++i) {
+    auto& install = installs.emplace_back(std::make_unique<QProcess>());
+    install->setProcessChannelMode(QProcess::MergedChannels);
+    install->start(QStringLiteral("cmake"),
+                   {QStringLiteral("--install"), buildDir, QStringLiteral("--prefix"),
+                    scratch.file(QString::number(i))});
+  }
+  for (int i = 0; i < kInstalls; ++i) {
+    QProcess& install = *installs[static_cast<std::size_t>(i)];
+    ASSERT_TRUE(install.waitForFinished(120000));
+    EXPECT_EQ(0, install.exitCode()) << install.readAll().toStdString();
+    const QString root = scratch.file(QString::number(i));
+    EXPECT_EQ((root + QStringLiteral("/bin/sorvocdplayer %u")).toStdString(),
+              DesktopEntryValue(root + QStringLiteral("/share/applications/sorvocdplayer.desktop"),
+                                QStringLiteral("Exec"))
+                  .toStdString());
+  }
 }
 
 TEST_F(InstallTest, TheDesktopOffersThePlayerForAudioCdsAtOnce) {
