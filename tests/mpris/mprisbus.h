@@ -7,8 +7,11 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QVariant>
+
+#include "support/nodesktop.h"
 
 namespace sorvo::test {
 
@@ -16,6 +19,9 @@ namespace sorvo::test {
 class PrivateBus {
  public:
   PrivateBus() {
+    // Services it starts on demand find no desktop session either.
+    daemon_.setProcessEnvironment(
+        WithoutDesktopSession(QProcessEnvironment::systemEnvironment(), QDir::tempPath()));
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
                    QStringLiteral("--print-address")});
@@ -33,6 +39,7 @@ class PrivateBus {
   PrivateBus& operator=(const PrivateBus&) = delete;
 
   QString Address() const { return address_; }
+  qint64 ProcessId() const { return daemon_.processId(); }
 
  private:
   QProcess daemon_;

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/nodesktop.h"
 #include "support/tempdir.h"
 
 namespace sorvo::test {
@@ -42,6 +43,7 @@ class PrivatePulse {
   // Empty when the server is up, else what went wrong.
   QString Error() const { return error_; }
   QString Server() const { return "unix:" + dir_.file("native"); }
+  qint64 ProcessId() const { return server_.processId(); }
 
   void Start() {
     QFile script(dir_.file("pa.script"));
@@ -53,7 +55,8 @@ class PrivatePulse {
         "\n"
         "set-default-sink testnull\n");
     script.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env =
+        WithoutDesktopSession(QProcessEnvironment::systemEnvironment(), dir_.path());
     env.insert("HOME", dir_.path());
     env.insert("XDG_RUNTIME_DIR", dir_.path());
     env.insert("PULSE_RUNTIME_PATH", dir_.path());

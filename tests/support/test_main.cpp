@@ -1,7 +1,8 @@
 // Every test program runs inside a QApplication, offscreen unless the caller chose a platform,
 // with its own empty configuration, data and runtime folders, so that no test reads or writes the
 // settings, desktop entries or catalogue of the person running the tests, and no window socket
-// folder is left in the shared temp directory.
+// folder is left in the shared temp directory. Nothing they start reaches the desktop session of
+// the terminal they were started from (support/nodesktop.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,11 +10,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/nodesktop.h"
+
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? "offscreen" : platform);
   const QTemporaryDir home;
   if (!home.isValid()) return 1;
+  sorvo::test::LeaveDesktopSession(home.path(), !platform.isEmpty() && platform != "offscreen");
+  QFile clientConfig(home.path() + QStringLiteral("/pulse-client.conf"));
+  if (!clientConfig.open(QIODevice::WriteOnly) ||
+      clientConfig.write(sorvo::test::NoAutospawnClientConfig()) < 0) {
+    return 1;
+  }
+  clientConfig.close();
+  qputenv("PULSE_CLIENTCONFIG", clientConfig.fileName().toUtf8());
   qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
   qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
