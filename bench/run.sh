@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 SORVO_PACKAGES+=(pulseaudio pulseaudio-utils libasound2-plugins alsa-utils xvfb libx11-dev libxtst-dev python3 dbus)
 sorvo_install_deps player
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+[ -f build/build.ninja ] || sorvo_configure build
 cmake --build build --target sorvocdplayer demodisc_image
 cmake -S bench -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/bench

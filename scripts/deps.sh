@@ -84,12 +84,20 @@ sorvo_install_deps() {
   fi
 }
 
-# The player alone: the program, its window program and the demo disc. A folder the tests were
-# built in keeps its settings.
+# The settings ./run.sh and ./test.sh both give build/: the same compiler flags for the same
+# objects, so that the tests' build after the player's reuses every object the player built
+# (warnings fail the build in both; the tests are added once GoogleTest is there).
+sorvo_configure() {
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DSORVO_WARNINGS_AS_ERRORS=ON >/dev/null
+}
+
+# The player alone: the program, its window program and the demo disc. A folder configured
+# before keeps its settings.
 sorvo_build_player() {
   local dir="$1"
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    sorvo_configure "$dir"
   fi
   cmake --build "$dir" --parallel --target sorvocdplayer
 }
@@ -97,8 +105,7 @@ sorvo_build_player() {
 # Everything, tests included, with warnings as errors.
 sorvo_build() {
   local dir="$1"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-    -DSORVO_WARNINGS_AS_ERRORS=ON >/dev/null
+  sorvo_configure "$dir"
   cmake --build "$dir" --parallel
 }
 

@@ -15,11 +15,14 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; fuzz targets skipped"
   exit 0
 fi
-# Every scratch file of this run, the targets' own included (they write into $TMPDIR), lies in
-# one folder that goes when the script ends, however it ends.
+# Every scratch file of this run, the targets' own included (they write into $TMPDIR, and the
+# disc image readers and their probe keep private copies in $XDG_RUNTIME_DIR), lies in one folder
+# that goes when the script ends, however it ends.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR="$scratch"
+mkdir -m 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR="$scratch/runtime"
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
   >"$scratch/probe.cpp"
 if ! clang++ -fsanitize=fuzzer "$scratch/probe.cpp" -o "$scratch/probe" 2>/dev/null; then

@@ -222,18 +222,23 @@ CdIo_t* OpenCdrdao(const fs::path& toc, DiscText& text, std::string& error) {
     }
     copy += line + "\n";
   }
-  std::error_code ec;
-  std::string pattern = (fs::temp_directory_path(ec) / "sorvocdplayer-XXXXXX.toc").string();
-  char* name = pattern.data();
-  const int fd = mkstemps(name, 4);
-  if (fd < 0) {
-    error = "нет временного файла для чтения образа диска " + toc.string();
+  // In a private folder, whose leftovers the next process clears when this one dies while
+  // libcdio reads (a probe killed at its time limit), never in the shared temp directory.
+  std::string why;
+  const fs::path folder = MakePrivateCopyFolder(why);
+  if (folder.empty()) {
+    error = "нет временного файла для чтения образа диска " + toc.string() + ": " + why;
     return nullptr;
   }
-  const bool written = write(fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
-  close(fd);
+  const std::string path = (folder / "disc.toc").string();
+  const char* name = path.c_str();
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const bool written =
+      fd >= 0 && write(fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
+  if (fd >= 0) close(fd);
   CdIo_t* cdio = written ? cdio_open_cdrdao(name) : nullptr;
-  unlink(name);
+  std::error_code ec;
+  fs::remove_all(folder, ec);
   if (cdio == nullptr) {
     error = "образ диска " + toc.string() + " не читается";
     if (!LastCdioMessage().empty()) {
