@@ -1,6 +1,7 @@
 # `cmake --install build --prefix P`: the program in P/bin, its window program and image probe in
 # P/<libdir>/sorvocdplayer, the files it looks for in P/share/sorvocdplayer (help file, demo disc
-# and its description), the licence in P/share/doc/sorvocdplayer, and what the desktop needs to
+# and its description), the licence in P/share/doc/sorvocdplayer, its manual page in P/share/man,
+# and what the desktop needs to
 # list and start it: the desktop entry, the icon in the hicolor theme and the AppStream
 # description. The desktop's caches of entries and icons are brought up to date afterwards.
 include(GNUInstallDirs)
@@ -29,6 +30,25 @@ install(FILES ${SORVO_DESKTOP_DIR}/sorvocdplayer.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${SORVO_DESKTOP_DIR}/ru.sorvosoftware.sorvocdplayer.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual pages, in English and in Russian, compressed as Debian ships them.
+set(SORVO_MAN_BUILD_DIR ${CMAKE_BINARY_DIR}/man)
+set(SORVO_MAN_PAGES ${SORVO_MAN_BUILD_DIR}/sorvocdplayer.1.gz ${SORVO_MAN_BUILD_DIR}/ru/sorvocdplayer.1.gz)
+add_custom_command(OUTPUT ${SORVO_MAN_PAGES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SORVO_MAN_BUILD_DIR}/ru
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/man/sorvocdplayer.1
+    ${SORVO_MAN_BUILD_DIR}/sorvocdplayer.1
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/man/sorvocdplayer.ru.1
+    ${SORVO_MAN_BUILD_DIR}/ru/sorvocdplayer.1
+  COMMAND gzip -9nf ${SORVO_MAN_BUILD_DIR}/sorvocdplayer.1 ${SORVO_MAN_BUILD_DIR}/ru/sorvocdplayer.1
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/man/sorvocdplayer.1
+    ${CMAKE_SOURCE_DIR}/resources/man/sorvocdplayer.ru.1
+  VERBATIM)
+add_custom_target(sorvo_manpages ALL DEPENDS ${SORVO_MAN_PAGES})
+add_dependencies(sorvocdplayer sorvo_manpages)
+install(FILES ${SORVO_MAN_BUILD_DIR}/sorvocdplayer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${SORVO_MAN_BUILD_DIR}/ru/sorvocdplayer.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
 
 # The menu entry names the installed program by its full path, known only when installing
 # (`--prefix` may change it): a first install into ~/.local/bin is not on the PATH of the session

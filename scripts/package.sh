@@ -12,7 +12,9 @@ rm -rf build/package
 cpack --config build/CPackConfig.cmake
 package=$(ls build/package/sorvocdplayer_*.deb)
 echo "package: $package"
-dpkg-deb --info "$package" | sed -n '/Package:/,$p'
+# Every field of the package's control file (Package, Version, Depends, Maintainer, Description…),
+# whatever order CPack wrote them in.
+dpkg-deb --field "$package"
 # Checked as Debian checks its packages.
 lintian --fail-on error --tag-display-limit 0 "$package"
 export QT_QPA_PLATFORM=offscreen

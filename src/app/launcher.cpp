@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "handover/client.h"
 #include "handover/commandline.h"
 #include "handover/frame.h"
+#include "handover/programinfo.h"
 #include "handover/socketfolder.h"
 
 namespace {
@@ -81,6 +83,12 @@ handover::FrontFrame LaunchFeedback() {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Answered here and now: no window, and nothing for a running player.
+  if (const std::optional<std::string> info =
+          handover::ProgramInfoAnswer(arguments, SORVO_VERSION)) {
+    const bool written = std::fwrite(info->data(), 1, info->size(), stdout) == info->size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+  }
   std::optional<handover::PlainHandOver> plain;
   // A track number that is none is an error only for a running player: a first start says so
   // from its own window.

@@ -217,6 +217,38 @@ TEST_F(HandOverTest, ALaterStartsCommandLineDrivesTheRunningInstance) {
   EXPECT_TRUE(AwaitNowPlaying(QStringLiteral("Дорожка №1")).contains(QStringLiteral("Дорожка №1")));
 }
 
+// --help and --version are answered on standard output by the entry itself: with no player
+// running no window starts, and a running one is told nothing, not even to come forward.
+TEST_F(HandOverTest, HelpAndVersionAreAnsweredWithoutAWindowOrAHandOver) {
+  const auto answer = [&](const QString& option) {
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(program, {option});
+    const QDeadlineTimer deadline(10000);
+    while (run.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      run.waitForFinished(20);
+    }
+    EXPECT_EQ(QProcess::NotRunning, run.state()) << option.toStdString() << " started the player";
+    run.kill();
+    run.waitForFinished(5000);
+    EXPECT_EQ(0, run.exitCode()) << run.readAllStandardError().toStdString();
+    return QString::fromUtf8(run.readAllStandardOutput());
+  };
+  EXPECT_TRUE(answer(QStringLiteral("--help")).startsWith(QStringLiteral("Использование:")));
+
+  platform::MessageWindow running(ui::kMainWindowClassName.toStdString(),
+                                  ui::kMainWindowCaption.toStdString());
+  ASSERT_TRUE(running.IsListening());
+  int told = 0;
+  running.OnBringToFront = [&](const handover::FrontFrame&) { ++told; };
+  running.OnMessage = [&](platform::UINT, platform::WPARAM, platform::LPARAM) { ++told; };
+  EXPECT_TRUE(answer(QStringLiteral("--version")).startsWith(QStringLiteral("Sorvo CD-Player 1.")));
+  EXPECT_TRUE(answer(QStringLiteral("-h")).contains(QStringLiteral("/DRIVE X:")));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_EQ(0, told);
+}
+
 TEST_F(HandOverTest, TheProgramsEntryLoadsNoGuiLibraries) {
   // The dynamic loader lists what the program needs before it runs; a later start that hands
   // over loads nothing else.

@@ -130,7 +130,8 @@ TEST_F(InstallTest, TheTreeHoldsProgramHelpDesktopEntryIconAndMetainfo) {
        {"share/applications/sorvocdplayer.desktop",
         "share/icons/hicolor/scalable/apps/sorvocdplayer.svg",
         "share/metainfo/ru.sorvosoftware.sorvocdplayer.metainfo.xml",
-        "share/sorvocdplayer/demodisc.cue", "share/sorvocdplayer/demodisc.bin"}) {
+        "share/sorvocdplayer/demodisc.cue", "share/sorvocdplayer/demodisc.bin",
+        "share/man/man1/sorvocdplayer.1.gz", "share/man/ru/man1/sorvocdplayer.1.gz"}) {
     EXPECT_TRUE(QFileInfo(Installed(QString::fromLatin1(path))).isFile()) << path;
   }
   // The installed program finds its help file in the shared folder, and it is a whole one.
@@ -299,6 +300,22 @@ TEST_F(InstallTest, TheDesktopValidatorsAcceptTheInstalledFiles) {
       {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
        Installed(QStringLiteral("share/metainfo/ru.sorvosoftware.sorvocdplayer.metainfo.xml"))});
   EXPECT_EQ(0, metainfo.exitCode) << metainfo.output.toStdString();
+  // The manual pages, as man shows them: no warnings of the formatter.
+  for (const char* page :
+       {"share/man/man1/sorvocdplayer.1.gz", "share/man/ru/man1/sorvocdplayer.1.gz"}) {
+    QProcess man;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    man.setProcessEnvironment(environment);
+    man.start(QStringLiteral("man"),
+              {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+               QStringLiteral("-l"), Installed(QString::fromLatin1(page))});
+    ASSERT_TRUE(man.waitForFinished(30000)) << page;
+    EXPECT_EQ(0, man.exitCode()) << page;
+    EXPECT_TRUE(man.readAllStandardError().trimmed().isEmpty()) << page;
+    EXPECT_TRUE(man.readAllStandardOutput().contains("SORVOCDPLAYER(1)")) << page;
+  }
   const ToolRun tree =
       RunTool(QStringLiteral("appstreamcli"),
               {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), prefix.path()});
@@ -349,7 +366,8 @@ TEST(PackageTest, TheUnpackedPackageHoldsTheProgramAndStartsFromAScratchRoot) {
         "share/sorvocdplayer/sorvocdplayer.hlp",
         "share/icons/hicolor/scalable/apps/sorvocdplayer.svg",
         "share/metainfo/ru.sorvosoftware.sorvocdplayer.metainfo.xml",
-        "share/doc/sorvocdplayer/copyright", "share/doc/sorvocdplayer/changelog.gz"}) {
+        "share/doc/sorvocdplayer/copyright", "share/doc/sorvocdplayer/changelog.gz",
+        "share/man/man1/sorvocdplayer.1.gz"}) {
     EXPECT_TRUE(QFileInfo(QDir(usr).filePath(QString::fromLatin1(path))).isFile()) << path;
   }
   // Debian keeps the licence text in /usr/share/common-licenses; the copyright file points there.
