@@ -1,5 +1,7 @@
 #include "handover/frame.h"
 
+#include "handover/utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -16,6 +18,7 @@ static_assert(5 + kMaxNameBytes + 1 + 20 + 1 + 20 + 1 <= kMaxFrameBytes);
 
 constexpr std::string_view kPost = "POST";
 constexpr std::string_view kFront = "FRONT";
+constexpr std::string_view kOpen = "OPEN ";
 constexpr std::string_view kStartupField = "STARTUP=";
 constexpr std::string_view kActivationField = "ACTIVATION=";
 static_assert(5 + 1 + 8 + kMaxLaunchTokenBytes + 1 + 11 + kMaxLaunchTokenBytes + 1 <=
@@ -62,6 +65,15 @@ bool IsTransportableLaunchToken(std::string_view token) {
   });
 }
 
+bool IsTransportableImagePath(std::string_view path) {
+  if (path.empty() || path.front() != '/' || path.size() > kMaxImagePathBytes) return false;
+  const bool controls = std::ranges::any_of(path, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+  return !controls && IsValidUtf8(path);
+}
+
 namespace {
 
 std::string EncodeFront(const FrontFrame& front) {
@@ -102,6 +114,10 @@ std::optional<Frame> ParseFront(const std::vector<std::string_view>& fields) {
 
 std::string EncodeFrame(const Frame& frame) {
   if (const auto* front = std::get_if<FrontFrame>(&frame)) return EncodeFront(*front);
+  if (const auto* open = std::get_if<OpenFrame>(&frame)) {
+    if (!IsTransportableImagePath(open->path)) return {};
+    return std::string(kOpen) + open->path + '\n';
+  }
   const auto& post = std::get<PostFrame>(frame);
   if (!IsTransportableName(post.name)) return {};
   return std::string(kPost) + ' ' + post.name + ' ' + std::to_string(post.wParam) + ' ' +
@@ -109,6 +125,11 @@ std::string EncodeFrame(const Frame& frame) {
 }
 
 std::optional<Frame> ParseFrame(std::string_view line) {
+  if (line.starts_with(kOpen)) {
+    const std::string_view path = line.substr(kOpen.size());
+    if (!IsTransportableImagePath(path)) return std::nullopt;
+    return OpenFrame{std::string(path)};
+  }
   const std::vector<std::string_view> fields = SplitAtBlanks(line);
   if (fields[0] == kFront) return ParseFront(fields);
   if (fields.size() != 4 || fields[0] != kPost || !IsTransportableName(fields[1])) {

@@ -8,6 +8,8 @@
 //                                      a request to bring the window to the front, with the
 //                                      desktop's launch feedback id (X11) and activation token
 //                                      (Wayland) that the later start was given, when it had them
+//   "OPEN <path>\n"                    a disc image to open as a drive of its own and play: the
+//                                      rest of the line, blanks included, is its absolute path
 // Fields are separated by exactly one blank. Anything else is a malformed frame and is ignored.
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +21,10 @@
 
 namespace sorvo::handover {
 
-inline constexpr std::size_t kMaxFrameBytes = 256;
+// The longest path an OPEN frame carries, as the system's own limit of a path (PATH_MAX less
+// its NUL); the longest frame is such an OPEN frame.
+inline constexpr std::size_t kMaxImagePathBytes = 4095;
+inline constexpr std::size_t kMaxFrameBytes = 5 + kMaxImagePathBytes + 1;
 
 // The receiver's answer to every well-formed frame: it took the frame in. A sender that waits
 // for it knows its message arrived.
@@ -47,13 +52,24 @@ struct FrontFrame {
 inline constexpr std::size_t kMaxLaunchTokenBytes = 100;
 bool IsTransportableLaunchToken(std::string_view token);
 
-using Frame = std::variant<PostFrame, FrontFrame>;
+// Another process names a file for the window to open. It is only ever read as a disc image,
+// but the receiver checks it as it checks any path it did not choose.
+struct OpenFrame {
+  std::string path;
+  friend bool operator==(const OpenFrame&, const OpenFrame&) = default;
+};
+
+// A path can travel when it is absolute, valid UTF-8 without control characters (no byte below
+// 0x20, no 0x7F) and at most kMaxImagePathBytes long.
+bool IsTransportableImagePath(std::string_view path);
+
+using Frame = std::variant<PostFrame, FrontFrame, OpenFrame>;
 
 // A message name can travel in a frame when it is not empty, has no blank or control
 // character and leaves the whole frame within kMaxFrameBytes.
 bool IsTransportableName(std::string_view name);
 
-// The bytes of one frame, '\n' included; empty when the name cannot travel.
+// The bytes of one frame, '\n' included; empty when its name or path cannot travel.
 std::string EncodeFrame(const Frame& frame);
 
 // One line without its '\n'; nullopt when it is not a well-formed frame.

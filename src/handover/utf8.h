@@ -11,4 +11,8 @@ void AppendUtf8(std::string& out, char32_t ch);
 // UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Whether the bytes are well-formed UTF-8: shortest forms only, no surrogates, nothing beyond
+// U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
+
 }  // namespace sorvo::handover

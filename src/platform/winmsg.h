@@ -61,6 +61,9 @@ class MessageWindow : public QObject {
   // Someone asked this window to come to the front, with the launch feedback id and activation
   // token of the start that asked, when it had them.
   std::function<void(const handover::FrontFrame&)> OnBringToFront;
+  // Another process asked this window to open a disc image; the path is absolute UTF-8 text
+  // without control characters (handover::IsTransportableImagePath), nothing more is known.
+  std::function<void(const std::string& path)> OnOpenImage;
 
   WindowHandle Handle() const { return WindowHandle{localId_, {}}; }
   const std::string& ClassName() const { return className_; }
@@ -74,21 +77,33 @@ class MessageWindow : public QObject {
   static constexpr int kPeerTimeoutMs = 1000;
   static constexpr int kIdleTimeoutMs = 250;
 
-  // Hands a message to OnMessage, or the front request to OnBringToFront, from the event loop.
-  // Requests of one kind that wait in a row are handed over once, with the last one's values:
-  // a peer's flood costs the window no more than one request, and the last track asked for wins.
+  // Hands a message to OnMessage, the front request to OnBringToFront or an image to open to
+  // OnOpenImage, from the event loop. At most one request of each kind (each message number,
+  // the front request, the image) waits: a newer one replaces it and takes its turn after the
+  // others that wait, so that a peer's flood, even of kinds in turn, costs the window no more
+  // than one request of each kind, and the last one of each kind wins.
   void QueueMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void QueueBringToFront(const handover::FrontFrame& request = {});
+  void QueueOpenImage(const std::string& path);
+
+  // The most requests that wait at once, of as many kinds; beyond it a new kind's request is
+  // dropped.
+  static constexpr std::size_t kMaxWaitingRequests = 16;
 
  private:
+  enum class Kind { Message, Front, Open };
   struct Waiting {
-    bool front = false;  // a front request, not a message
+    Kind kind = Kind::Message;
     handover::FrontFrame launch{};
+    std::string path{};
     UINT msg = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    bool SameKind(const Waiting& other) const {
+      return kind == other.kind && (kind != Kind::Message || msg == other.msg);
+    }
   };
-  void Queue(const Waiting& request);
+  void Queue(Waiting request);
   void HandOverOldest();
   void Listen();
   void AcceptConnections();

@@ -15,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
 
@@ -24,7 +25,7 @@ namespace {
 
 // A sender writes one frame and closes; these bounds only stop a stray or hostile peer from
 // holding the window's resources.
-constexpr qint64 kMaxConnectionBytes = 4096;
+constexpr qint64 kMaxConnectionBytes = 4 * static_cast<qint64>(handover::kMaxFrameBytes);
 // Beyond this many open connections the oldest is dropped for a new one, so that idle peers
 // cannot keep a sender out.
 constexpr std::size_t kMaxOpenConnections = 16;
@@ -124,6 +125,11 @@ class PeerConnection : public QObject {
   void Dispatch(const handover::Frame& frame) {
     if (const auto* front = std::get_if<handover::FrontFrame>(&frame)) {
       window_.QueueBringToFront(*front);
+      Answer();
+      return;
+    }
+    if (const auto* open = std::get_if<handover::OpenFrame>(&frame)) {
+      window_.QueueOpenImage(open->path);
       Answer();
       return;
     }
@@ -232,22 +238,30 @@ void MessageWindow::AcceptConnections() {
 }
 
 void MessageWindow::QueueMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  Queue({.front = false, .msg = msg, .wParam = wParam, .lParam = lParam});
+  Queue({.kind = Kind::Message, .msg = msg, .wParam = wParam, .lParam = lParam});
 }
 
 void MessageWindow::QueueBringToFront(const handover::FrontFrame& request) {
-  Queue({.front = true, .launch = request});
+  Queue({.kind = Kind::Front, .launch = request});
 }
 
-void MessageWindow::Queue(const Waiting& request) {
-  if (!waiting_.empty() && waiting_.back().front == request.front &&
-      waiting_.back().msg == request.msg) {
-    waiting_.back() = request;
+void MessageWindow::QueueOpenImage(const std::string& path) {
+  Queue({.kind = Kind::Open, .path = path});
+}
+
+void MessageWindow::Queue(Waiting request) {
+  const auto same = std::ranges::find_if(
+      waiting_, [&request](const Waiting& waiting) { return waiting.SameKind(request); });
+  if (same != waiting_.end()) {
+    // The call queued for the one it replaces hands over whichever request is oldest then.
+    waiting_.erase(same);
+    waiting_.push_back(std::move(request));
     return;
   }
-  waiting_.push_back(request);
-  // One queued call per waiting request, so that requests of other kinds between them (and
-  // other events of the loop) keep their order.
+  if (waiting_.size() >= kMaxWaitingRequests) return;
+  waiting_.push_back(std::move(request));
+  // One queued call per waiting request, so that other events of the loop keep their order
+  // with the requests.
   QMetaObject::invokeMethod(this, &MessageWindow::HandOverOldest, Qt::QueuedConnection);
 }
 
@@ -255,10 +269,16 @@ void MessageWindow::HandOverOldest() {
   if (waiting_.empty()) return;
   const Waiting request = waiting_.front();
   waiting_.pop_front();
-  if (request.front) {
-    if (OnBringToFront) OnBringToFront(request.launch);
-  } else if (OnMessage) {
-    OnMessage(request.msg, request.wParam, request.lParam);
+  switch (request.kind) {
+    case Kind::Front:
+      if (OnBringToFront) OnBringToFront(request.launch);
+      break;
+    case Kind::Open:
+      if (OnOpenImage) OnOpenImage(request.path);
+      break;
+    case Kind::Message:
+      if (OnMessage) OnMessage(request.msg, request.wParam, request.lParam);
+      break;
   }
 }
 

@@ -46,4 +46,35 @@ TEST_F(SkippedDrivesOnScreenTest, OneBoxAfterTheWindowShowsAndEscClosesIt) {
   EXPECT_EQ(1, ShownWindows(x.Display(), mainTitle).size());
 }
 
+// The only entry of the list skipped: the device cannot be opened, which is said before the
+// window shows, and the box with the entry's reason still follows once the window is there.
+TEST_F(SkippedDrivesOnScreenTest, TheOnlyEntrySkippedIsToldAfterTheDeviceBox) {
+  ASSERT_TRUE(StartProgram(QStringLiteral("F:=") + runtime.file(QStringLiteral("absent.cue"))));
+  const QString mainTitle = QStringLiteral("^Проигрыватель компакт-дисков");
+  const QString boxTitle = QStringLiteral("^Sorvo CD-Player$");
+  const auto closeTheBox = [&](const char* which) {
+    QStringList boxes;
+    const QDeadlineTimer deadline(30000);
+    while ((boxes = ShownWindows(x.Display(), boxTitle)).isEmpty()) {
+      ASSERT_FALSE(deadline.hasExpired()) << "no " << which;
+      ASSERT_EQ(QProcess::Running, program.state()) << program.readAllStandardError().toStdString();
+      QThread::msleep(50);
+    }
+    ASSERT_EQ(1, boxes.size()) << which;
+    XdoTool(x.Display(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.front()});
+    XdoTool(x.Display(), {QStringLiteral("key"), QStringLiteral("Escape")});
+    const QDeadlineTimer closing(10000);
+    while (ShownWindows(x.Display(), boxTitle).contains(boxes.front())) {
+      ASSERT_FALSE(closing.hasExpired()) << "Esc left the " << which << " open";
+      QThread::msleep(50);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(closeTheBox("device box"));
+  ASSERT_NO_FATAL_FAILURE(closeTheBox("box of skipped entries"));
+  EXPECT_EQ(1, ShownWindows(x.Display(), mainTitle).size());
+  QThread::msleep(2500);
+  EXPECT_EQ(QProcess::Running, program.state());
+  EXPECT_TRUE(ShownWindows(x.Display(), boxTitle).isEmpty()) << "told once";
+}
+
 }  // namespace

@@ -53,6 +53,24 @@ TEST(HandOverFrame, ParsesWellFormedFramesAndRejectsEverythingElse) {
       {"POST " + tooLongName + " 1 2", std::nullopt},
       {std::string("POST Na\0me 1 2", 14), std::nullopt},
       {"GET Name 1 2", std::nullopt},
+      // An image's path: absolute, UTF-8 without control characters, blanks and all.
+      {"OPEN /discs/Мой альбом (2001).cue", OpenFrame{"/discs/Мой альбом (2001).cue"}},
+      {"OPEN /" + std::string(kMaxImagePathBytes - 1, 'a'),
+       OpenFrame{"/" + std::string(kMaxImagePathBytes - 1, 'a')}},
+      {"OPEN /" + std::string(kMaxImagePathBytes, 'a'), std::nullopt},
+      {"OPEN ", std::nullopt},
+      {"OPEN album.cue", std::nullopt},
+      {"OPEN  /album.cue", std::nullopt},
+      {"OPEN/album.cue", std::nullopt},
+      {"open /album.cue", std::nullopt},
+      {"OPEN /a\tb.cue", std::nullopt},
+      {"OPEN /a\x1b[2Jb.cue", std::nullopt},
+      {"OPEN /a\x7f.cue", std::nullopt},
+      {std::string("OPEN /a\0b.cue", 13), std::nullopt},
+      {"OPEN /\xC0\xAF.cue", std::nullopt},          // an overlong '/'
+      {"OPEN /\xED\xA0\x80.cue", std::nullopt},      // a surrogate
+      {"OPEN /\xF4\x90\x80\x80.cue", std::nullopt},  // beyond U+10FFFF
+      {"OPEN /\xD0.cue", std::nullopt},              // a cut sequence
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseFrame(c.line), c.expected) << "line: " << c.line;
@@ -61,7 +79,8 @@ TEST(HandOverFrame, ParsesWellFormedFramesAndRejectsEverythingElse) {
 
 TEST(HandOverFrame, EncodesFramesThatParseBack) {
   const Frame frames[] = {PostFrame{kPlayDrive, 0, 6900}, PostFrame{"X", UINTPTR_MAX, INTPTR_MIN},
-                          FrontFrame{}, FrontFrame{std::string(100, 's'), std::string(100, 'a')}};
+                          FrontFrame{}, FrontFrame{std::string(100, 's'), std::string(100, 'a')},
+                          OpenFrame{"/" + std::string(kMaxImagePathBytes - 1, 'x')}};
   for (const Frame& frame : frames) {
     const std::string bytes = EncodeFrame(frame);
     ASSERT_FALSE(bytes.empty());
@@ -71,6 +90,8 @@ TEST(HandOverFrame, EncodesFramesThatParseBack) {
   }
   EXPECT_EQ(EncodeFrame(PostFrame{"two words", 0, 0}), "");
   EXPECT_EQ(EncodeFrame(PostFrame{"", 0, 0}), "");
+  EXPECT_EQ(EncodeFrame(OpenFrame{"album.cue"}), "");
+  EXPECT_EQ(EncodeFrame(OpenFrame{"/a\nPOST X 1 2"}), "");
   // A launch id that cannot travel is left out; the request to come forward still goes.
   EXPECT_EQ(EncodeFrame(FrontFrame{"two words", "token"}), "FRONT ACTIVATION=token\n");
   EXPECT_EQ(EncodeFrame(FrontFrame{std::string(101, 's'), "\xD0\x90"}), "FRONT\n");
@@ -80,7 +101,7 @@ TEST(HandOverFrame, ReaderJoinsSplitFramesAndSkipsBadOnes) {
   FrameReader reader;
   std::vector<Frame> frames;
   const auto collect = [&](const Frame& frame) { frames.push_back(frame); };
-  const std::string oversized = "POST " + std::string(300, 'A') + " 1 2\n";
+  const std::string oversized = "POST " + std::string(kMaxFrameBytes, 'A') + " 1 2\n";
 
   std::size_t dropped = reader.Feed("POST UM_Sorvo", collect);
   dropped += reader.Feed("CDPlayer_SetTrack 0 68", collect);

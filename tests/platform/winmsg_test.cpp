@@ -178,10 +178,10 @@ TEST_F(WinMsgWindow, PostToOwnWindowIsQueuedForTheEventLoop) {
   EXPECT_EQ(frontRequests_, 1);
 }
 
-TEST_F(WinMsgWindow, AFloodOfOneKindCostsOneMessageAndTheLastOneWins) {
+TEST_F(WinMsgWindow, AFloodCostsOneRequestOfEachKindAndTheLastOfEachWins) {
   // A peer that posts thousands of set-track messages must not keep the window busy with each
-  // of them: those still waiting in a row are one, with the last track asked for. Messages of
-  // another kind between them keep their place.
+  // of them: one of each kind waits, with the last values asked for, and takes its turn after
+  // the other kinds that waited before it, so that what was asked last is done last.
   MessageWindow window(kClass, kCaption);
   Watch(window);
   for (LPARAM track = 1; track <= 99; ++track) {
@@ -195,10 +195,35 @@ TEST_F(WinMsgWindow, AFloodOfOneKindCostsOneMessageAndTheLastOneWins) {
     ASSERT_TRUE(PostMessage(window.Handle(), setTrack_, 1, 6800 + track));
   }
 
-  ASSERT_TRUE(WaitForMessages(3));
+  ASSERT_TRUE(WaitForMessages(2));
   QTest::qWait(50);
-  EXPECT_EQ(received_, (std::vector<Received>{
-                           {setTrack_, 0, 6899}, {playDrive_, 0, 7000}, {setTrack_, 1, 6850}}));
+  EXPECT_EQ(received_, (std::vector<Received>{{playDrive_, 0, 7000}, {setTrack_, 1, 6850}}));
+  EXPECT_EQ(frontRequests_, 1);
+}
+
+TEST_F(WinMsgWindow, AFloodOfKindsInTurnThroughTheSocketCostsOneRequestOfEachKind) {
+  // Front requests, set-track messages and images in turn, as a flooding client sends them,
+  // taken in before the window's loop gets to any of them.
+  MessageWindow window(kClass, kCaption);
+  Watch(window);
+  std::vector<std::string> opened;
+  window.OnOpenImage = [&](const std::string& path) { opened.push_back(path); };
+  QByteArray flood;
+  for (int i = 1; i <= 300; ++i) {
+    flood += "FRONT\n";
+    flood +=
+        QByteArray::fromStdString(handover::EncodeFrame(PostFrame{kSetTrack, 1, 6800 + i % 100}));
+    flood += "OPEN /discs/Альбом " + QByteArray::number(i) + ".cue\n";
+    if (flood.size() > 3000) {
+      SendRaw(window.SocketPath(), flood);
+      flood.clear();
+    }
+  }
+  SendRaw(window.SocketPath(), flood);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1 && received_.size() == 1; }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(received_, (std::vector<Received>{{setTrack_, 1, 6800}}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"/discs/Альбом 300.cue"}));
   EXPECT_EQ(frontRequests_, 1);
 }
 
@@ -231,12 +256,16 @@ TEST_F(WinMsgWindow, MessageQueuedForAWindowThatIsDestroyedIsDropped) {
 TEST_F(WinMsgWindow, SecondProcessPostsByNameAndBringsTheWindowForward) {
   MessageWindow window(kClass, kCaption);
   Watch(window);
+  // A third kind for the extreme values, since a later set-track message would replace the
+  // first while both wait.
+  const std::string kOther = "UM_SorvoTest_Other";
+  const UINT other = RegisterWindowMessage(kOther);
   QProcess helper;
   helper.start(SORVO_WINMSG_POST_HELPER,
                {QString::fromStdString(kClass), QString::fromStdString(kCaption), "post",
                 QString::fromStdString(kSetTrack), "1", "6805", "post",
                 QString::fromStdString(kPlayDrive), "0", "6900", "post",
-                QString::fromStdString(kSetTrack), "18446744073709551615", "-42", "front"});
+                QString::fromStdString(kOther), "18446744073709551615", "-42", "front"});
   ASSERT_TRUE(helper.waitForFinished(10000));
   ASSERT_EQ(helper.exitStatus(), QProcess::NormalExit);
   ASSERT_EQ(helper.exitCode(), 0) << helper.readAllStandardError().toStdString();
@@ -250,7 +279,7 @@ TEST_F(WinMsgWindow, SecondProcessPostsByNameAndBringsTheWindowForward) {
   ASSERT_TRUE(WaitForMessages(3));
   EXPECT_EQ(received_,
             (std::vector<Received>{
-                {setTrack_, 1, 6805}, {playDrive_, 0, 6900}, {setTrack_, UINTPTR_MAX, -42}}));
+                {setTrack_, 1, 6805}, {playDrive_, 0, 6900}, {other, UINTPTR_MAX, -42}}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return frontRequests_ == 1; }, 5000));
 }
 
