@@ -62,6 +62,13 @@ int RunWindowProgram(int argc, char** argv, const SorvoLaunch& launch) {
   return 1;
 }
 
+// The folder the program was started in, for the arguments named relative to it.
+std::string CurrentFolder() {
+  std::vector<char> folder(PATH_MAX);
+  return ::getcwd(folder.data(), folder.size()) != nullptr ? std::string(folder.data())
+                                                           : std::string();
+}
+
 // A start that failed says why on standard error and, where there is a display, in a box.
 int Fail(int argc, char** argv, const std::string& why) {
   diag::Report(diag::Severity::Error, diag::Layer::App, why);
@@ -89,15 +96,25 @@ int main(int argc, char** argv) {
     const bool written = std::fwrite(info->data(), 1, info->size(), stdout) == info->size();
     return written && std::fflush(stdout) == 0 ? 0 : 1;
   }
+  // A disc image to open (a file manager's double click): a running player is told its full
+  // path, a first start opens it itself.
+  const std::optional<std::string> image =
+      arguments.size() == 1 ? handover::ImageArgument(arguments[0], CurrentFolder()) : std::nullopt;
   std::optional<handover::PlainHandOver> plain;
   // A track number that is none is an error only for a running player: a first start says so
   // from its own window.
   std::optional<std::string> commandLineError;
-  try {
-    plain = handover::ReadPlainCommandLine(arguments);
-  } catch (const std::invalid_argument& error) {
-    commandLineError = error.what();
+  if (image) {
     plain.emplace();
+    if (!handover::IsTransportableImagePath(*image))
+      commandLineError = handover::ImageNotHandedOverText();
+  } else {
+    try {
+      plain = handover::ReadPlainCommandLine(arguments);
+    } catch (const std::invalid_argument& error) {
+      commandLineError = error.what();
+      plain.emplace();
+    }
   }
   if (!plain) return RunWindowProgram(argc, argv, SorvoLaunch{-1, nullptr});
 
@@ -125,6 +142,7 @@ int main(int argc, char** argv) {
   // answers both before it acts on the message.
   std::vector<std::string> frames;
   if (plain->message) frames.push_back(handover::EncodeFrame(*plain->message));
+  if (image) frames.push_back(handover::EncodeFrame(handover::OpenFrame{*image}));
   frames.push_back(handover::EncodeFrame(LaunchFeedback()));
   const bool delivered = handover::SendFrames(path, frames, handover::kHandOverTimeoutMs);
   if (!delivered) {

@@ -89,6 +89,12 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
     return 1;
   }
   if (!first) return 0;
+  // A disc image to open is a drive of its own before the window lists the drives.
+  QStringList startArguments = arguments;
+  QString imageError;
+  if (const std::optional<std::string> image = player::ImageOfArguments(arguments)) {
+    startArguments = player::ImageStartArguments(*image, imageError);
+  }
 
   platform::FontConfigWarmUp fontConfig;
   platform::Application application(argc, argv);
@@ -117,7 +123,7 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
     platform::CloseMessageBoxes();
     if (window) QMetaObject::invokeMethod(window, &player::TMainF::Quit, Qt::QueuedConnection);
   });
-  player::TMainF mainF(arguments);
+  player::TMainF mainF(startArguments);
   window = &mainF;
   player::NameStreamAfterTrack(*mainF.Status);
   if (quitRequested) {
@@ -126,6 +132,9 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   }
   player::TellSkippedDrivesOnceShown(mainF);
   mainF.show();
+  if (!imageError.isEmpty()) {
+    QTimer::singleShot(0, &mainF, [imageError] { platform::ShowErrorMessage(imageError); });
+  }
   // Every window's icon, the program's own picture (also when it runs from a build folder, where
   // no icon theme knows it). Drawn once the main window is up, since nothing in it waits for it.
   QTimer::singleShot(0, [] { QApplication::setWindowIcon(ui::ProgramPicture()); });

@@ -20,6 +20,13 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// A file's path with links and "." or ".." resolved, so that two names of one image match.
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  return (error ? std::filesystem::path(path).lexically_normal() : resolved).string();
+}
+
 }  // namespace
 
 DriveTable& DriveTable::Instance() {
@@ -71,14 +78,9 @@ std::shared_ptr<CdAudioDriver> DriveTable::Driver(char letter) {
 char DriveTable::LetterOfDevice(const std::string& device) {
   EnsureLoaded();
   // Links such as /dev/cdrom name the same device.
-  const auto canonical = [](const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? std::filesystem::path(path).lexically_normal() : resolved;
-  };
-  const std::filesystem::path wanted = canonical(device);
+  const std::string wanted = FullPath(device);
   for (const auto& [letter, path] : devices_) {
-    if (!path.empty() && canonical(path) == wanted) return letter;
+    if (!path.empty() && FullPath(path) == wanted) return letter;
   }
   return 0;
 }
@@ -87,7 +89,27 @@ void DriveTable::Clear() {
   loaded_ = true;
   drives_.clear();
   devices_.clear();
+  images_.clear();
   skipped_.clear();
+}
+
+char DriveTable::AddImage(const std::string& path, std::string& reason) {
+  EnsureLoaded();
+  const std::string image = FullPath(path);
+  for (const auto& [letter, served] : images_) {
+    if (served == image && drives_.count(letter) != 0) return letter;
+  }
+  char letter = 'D';
+  while (letter <= 'Z' && drives_.count(letter) != 0) ++letter;
+  if (letter > 'Z') {
+    reason = "для образа диска " + path + " не осталось свободной буквы дисковода";
+    return 0;
+  }
+  std::shared_ptr<CdAudioDriver> driver = OpenImageDrive(path, reason);
+  if (!driver) return 0;
+  drives_.emplace(letter, std::move(driver));
+  images_[letter] = image;
+  return letter;
 }
 
 std::vector<SkippedDriveEntry> DriveTable::SkippedEntries() {
@@ -99,6 +121,7 @@ void DriveTable::Install(char letter, std::shared_ptr<CdAudioDriver> driver, std
   loaded_ = true;
   letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   drives_[letter] = std::move(driver);
+  images_.erase(letter);
   if (device.empty()) {
     devices_.erase(letter);
   } else {
@@ -166,6 +189,7 @@ int DriveTable::AddFromDriveList(const std::string& list) {
         report(error);
         continue;
       }
+      images_[letter] = FullPath(source);
     }
     drives_.emplace(letter, std::move(driver));
     ++added;

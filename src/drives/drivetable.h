@@ -49,6 +49,11 @@ class DriveTable {
   // their order.
   std::vector<SkippedDriveEntry> SkippedEntries();
 
+  // A disc image named on the command line or by a later start, as a drive of its own: the
+  // drive that already serves that file, else a new drive on the first free letter from D:.
+  // 0 with the reason, in Russian, when the image cannot serve or no letter is free.
+  char AddImage(const std::string& path, std::string& reason);
+
  private:
   DriveTable() = default;
   void EnsureLoaded();
@@ -57,6 +62,7 @@ class DriveTable {
   std::string discWithoutDrives_;
   std::map<char, std::shared_ptr<CdAudioDriver>> drives_;
   std::map<char, std::string> devices_;  // the machine's drives only
+  std::map<char, std::string> images_;   // the disc images' drives, by the image's full path
   std::vector<SkippedDriveEntry> skipped_;
 };
 

@@ -34,7 +34,77 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The bytes of a percent-encoded address part; nullopt for a broken escape or an encoded NUL.
+std::optional<std::string> PercentDecoded(std::string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      bytes += text[i];
+      continue;
+    }
+    const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
+    const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return bytes;
+}
+
+bool HasImageExtension(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    return false;
+  }
+  const std::string extension = UpperAscii(path.substr(dot));
+  return extension == ".CUE" || extension == ".TOC" || extension == ".NRG";
+}
+
 }  // namespace
+
+std::optional<std::string> ImageArgument(std::string_view argument,
+                                         std::string_view currentFolder) {
+  constexpr std::string_view kFileScheme = "file://";
+  std::string path;
+  if (argument.size() >= kFileScheme.size() &&
+      UpperAscii(argument.substr(0, kFileScheme.size())) == "FILE://") {
+    // file:///path or file://localhost/path: another machine's file is none of ours.
+    const std::string_view rest = argument.substr(kFileScheme.size());
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string host = UpperAscii(rest.substr(0, slash));
+    if (!host.empty() && host != "LOCALHOST") return std::nullopt;
+    // A query or fragment is no part of a file's name.
+    const std::string_view encoded = rest.substr(slash, rest.find_first_of("?#", slash) - slash);
+    const std::optional<std::string> decoded = PercentDecoded(encoded);
+    if (!decoded) return std::nullopt;
+    path = *decoded;
+  } else if (argument.find("://") != std::string_view::npos || argument.empty()) {
+    return std::nullopt;
+  } else if (argument.front() == '/') {
+    path = std::string(argument);
+  } else if (!currentFolder.empty()) {
+    path = std::string(currentFolder) + '/' + std::string(argument);
+  } else {
+    return std::nullopt;  // relative to a folder not known
+  }
+  if (!HasImageExtension(path)) return std::nullopt;
+  return path;
+}
+
+std::string ImageNotHandedOverText() {
+  return "Путь к образу диска нельзя передать запущенной программе Sorvo CD-Player: он длиннее " +
+         std::to_string(kMaxImagePathBytes) +
+         " байт, содержит управляющие символы или записан не в кодировке UTF-8";
+}
 
 std::string StillStartingText(const std::string& why) {
   return "Sorvo CD-Player уже запускается и не отвечает (" + why + ")";

@@ -47,4 +47,13 @@ struct PlainHandOver {
 };
 std::optional<PlainHandOver> ReadPlainCommandLine(const std::vector<std::string_view>& arguments);
 
+// A lone argument that names a disc image, by its extension (.cue, .toc or .nrg in any letter
+// case): a path, made absolute against currentFolder, or a file:// address of this machine,
+// percent-decoded. nullopt for anything else (a device, a cdda:// address, another file). The
+// path is not looked at: whoever opens it checks it.
+std::optional<std::string> ImageArgument(std::string_view argument, std::string_view currentFolder);
+
+// What a later start says when the image's path cannot be handed to the running player.
+std::string ImageNotHandedOverText();
+
 }  // namespace sorvo::handover

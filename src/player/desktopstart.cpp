@@ -1,9 +1,11 @@
 #include "player/desktopstart.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 
 #include "drives/drivetable.h"
+#include "handover/commandline.h"
 
 namespace sorvo::player {
 
@@ -40,6 +42,22 @@ QStringList DesktopStartArguments(const QStringList& arguments, const QString& d
   QStringList result = arguments.mid(0, arguments.size() - (alone ? 1 : 2));
   result << QStringLiteral("/DRIVE") << QString(QChar::fromLatin1(letter)) + QStringLiteral(":\\");
   return result;
+}
+
+std::optional<std::string> ImageOfArguments(const QStringList& arguments) {
+  if (arguments.size() != 1) return std::nullopt;
+  return handover::ImageArgument(QFile::encodeName(arguments.front()).toStdString(),
+                                 QFile::encodeName(QDir::currentPath()).toStdString());
+}
+
+QStringList ImageStartArguments(const std::string& image, QString& error) {
+  std::string reason;
+  const char letter = drives::DriveTable::Instance().AddImage(image, reason);
+  if (letter == 0) {
+    error = QStringLiteral("Не удалось открыть образ диска: ") + QString::fromStdString(reason);
+    return {};
+  }
+  return {QStringLiteral("/DRIVE"), QString(QChar::fromLatin1(letter)) + QStringLiteral(":\\")};
 }
 
 }  // namespace sorvo::player

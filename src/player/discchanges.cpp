@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "device/cdaudio.h"
+#include "drives/drivetable.h"
+#include "platform/application.h"
 #include "player/mainf.h"
 
 namespace sorvo::player {
@@ -83,6 +85,26 @@ void TMainF::SwitchDrive(const QString& drive) {
   }
   cbxDrives->setCurrentIndex(entry);
   OpenDevice();
+}
+
+void TMainF::OpenImage(const std::string& path) {
+  std::string reason;
+  const char letter = DriveTable::Instance().AddImage(path, reason);
+  if (letter == 0) {
+    ShowMessage(QStringLiteral("Не удалось открыть образ диска: ") +
+                QString::fromStdString(reason));
+    return;
+  }
+  // A new drive takes its place in the drive box in letter order, as the box lists the drives.
+  const QString root = QString(QChar::fromLatin1(letter)) + QStringLiteral(":\\");
+  if (cbxDrives->findText(root, Qt::MatchFixedString) < 0) {
+    int at = 0;
+    while (at < cbxDrives->count() &&
+           cbxDrives->itemText(at).compare(root, Qt::CaseInsensitive) < 0)
+      ++at;
+    cbxDrives->insertItem(at, root);
+  }
+  WndProc(UM_PlayDrive, 0, 100 * static_cast<LPARAM>(letter));
 }
 
 void TMainF::OpenDoor() {

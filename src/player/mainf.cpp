@@ -40,6 +40,9 @@ TMainF::TMainF(const QStringList& arguments, QWidget* parent)
   messageWindow_->OnMessage = [this](platform::UINT msg, platform::WPARAM w, platform::LPARAM l) {
     RunCommand([&] { WndProc(msg, w, l); });
   };
+  messageWindow_->OnOpenImage = [this](const std::string& path) {
+    RunCommand([&] { OpenImage(path); });
+  };
   messageWindow_->OnBringToFront = [this](const handover::FrontFrame& launch) {
     if (playsWithoutWindow_) show();
     platform::ComeForwardForLaunch(*this, launch);

@@ -159,6 +159,9 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // ---- Disc changes and drive switching.
   void WndProc(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam);
   void SwitchDrive(const QString& drive);
+  // A disc image named by a later start (its full path): a drive of its own, made current and
+  // played; a message says why when it cannot serve.
+  void OpenImage(const std::string& path);
   void OpenDoor();
   void CloseDoor();
   void EjectExecute();

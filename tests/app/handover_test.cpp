@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <QUrl>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -22,6 +23,7 @@
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/winmsg.h"
+#include "support/image_testdisc.h"
 #include "support/privatex.h"
 #include "support/silentlistener.h"
 #include "support/tempdir.h"
@@ -129,10 +131,10 @@ class HandOverTest : public ::testing::Test {
   }
 
   // Starts the first instance and waits until other programs can find its window.
-  void StartFirstInstance() {
+  void StartFirstInstance(const QStringList& arguments = {}) {
     first.setProcessEnvironment(environment);
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    first.start(program, {});
+    first.start(program, arguments);
     ASSERT_TRUE(first.waitForStarted(10000));
     const QDeadlineTimer deadline(20000);
     while (!platform::FindWindow(ui::kMainWindowClassName.toStdString(),
@@ -247,6 +249,43 @@ TEST_F(HandOverTest, HelpAndVersionAreAnsweredWithoutAWindowOrAHandOver) {
   EXPECT_TRUE(answer(QStringLiteral("-h")).contains(QStringLiteral("/DRIVE X:")));
   QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   EXPECT_EQ(0, told);
+}
+
+// A disc image as the file manager passes it (a path, or a file:// address) is opened as a drive
+// of its own and played, by a first start and by the running player for a later start.
+TEST_F(HandOverTest, AnImageOnTheCommandLineIsADriveOfItsOwnAndPlays) {
+  StoreSettings();
+  const auto image = [&](const QString& folder, const char* title) {
+    QDir().mkpath(folder);
+    const std::string cue =
+        test::WriteTestImage(folder.toStdString(), {{{75 * 60, 441}}, "", false});
+    QFile sheet(QString::fromStdString(cue));
+    EXPECT_TRUE(sheet.open(QIODevice::ReadOnly));
+    QByteArray text = sheet.readAll();
+    sheet.close();
+    text.replace("TRACK 01 AUDIO", QByteArray("TRACK 01 AUDIO\n    TITLE \"") + title + "\"");
+    EXPECT_TRUE(sheet.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    sheet.write(text);
+    return QString::fromStdString(cue);
+  };
+  const QString firstImage = image(work.file(QStringLiteral("one")), "Первый образ");
+  const QString secondImage = image(work.file(QStringLiteral("Мои диски/два")), "Второй образ");
+
+  // The images play through ALSA's null device.
+  environment.insert(QStringLiteral("SORVOCDPLAYER_ALSA_DEVICE"), QStringLiteral("null"));
+  // Named relative to the folder it was started in.
+  first.setWorkingDirectory(work.file(QStringLiteral("one")));
+  StartFirstInstance({QStringLiteral("disc.cue")});
+  EXPECT_TRUE(
+      AwaitNowPlaying(QStringLiteral("Первый образ")).contains(QStringLiteral("Первый образ")));
+
+  ExpectHandedOver({QUrl::fromLocalFile(secondImage).toString(QUrl::FullyEncoded)});
+  EXPECT_TRUE(
+      AwaitNowPlaying(QStringLiteral("Второй образ")).contains(QStringLiteral("Второй образ")));
+  // The first image again is the drive it already has, played again.
+  ExpectHandedOver({firstImage});
+  EXPECT_TRUE(
+      AwaitNowPlaying(QStringLiteral("Первый образ")).contains(QStringLiteral("Первый образ")));
 }
 
 TEST_F(HandOverTest, TheProgramsEntryLoadsNoGuiLibraries) {

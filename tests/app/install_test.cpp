@@ -224,14 +224,18 @@ TEST_F(InstallTest, InstallsAtTheSameTimeEachWriteAWholeEntry) {
 
 TEST_F(InstallTest, TheDesktopOffersThePlayerForAudioCdsAtOnce) {
   test::TempDir scratch;
-  QProcess gio;
-  gio.setProcessEnvironment(UserEnvironment(scratch));
-  gio.setProcessChannelMode(QProcess::MergedChannels);
-  gio.start(QStringLiteral("gio"),
-            {QStringLiteral("mime"), QStringLiteral("x-content/audio-cdda")});
-  ASSERT_TRUE(gio.waitForFinished(30000));
-  const QString output = QString::fromUtf8(gio.readAll());
-  EXPECT_TRUE(output.contains(QStringLiteral("sorvocdplayer.desktop"))) << output.toStdString();
+  // Audio CDs, and the disc images the shared MIME database knows: CUE sheets and cdrdao's TOC.
+  for (const char* type :
+       {"x-content/audio-cdda", "application/x-cue", "application/x-cdrdao-toc"}) {
+    QProcess gio;
+    gio.setProcessEnvironment(UserEnvironment(scratch));
+    gio.setProcessChannelMode(QProcess::MergedChannels);
+    gio.start(QStringLiteral("gio"), {QStringLiteral("mime"), QString::fromLatin1(type)});
+    ASSERT_TRUE(gio.waitForFinished(30000));
+    const QString output = QString::fromUtf8(gio.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("sorvocdplayer.desktop")))
+        << type << ": " << output.toStdString();
+  }
   EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("share/applications/mimeinfo.cache"))).isFile());
 }
 

@@ -63,6 +63,42 @@ TEST(DriveListTest, EachSkippedEntryIsKeptWithARussianReason) {
   EXPECT_TRUE(DriveTable::Instance().SkippedEntries().empty());
 }
 
+// An image named on the command line or by a later start becomes a drive of its own on the first
+// free letter, once however it is named, and one that cannot serve gets no drive and a reason.
+TEST(DriveListTest, AnImageToOpenIsADriveOfItsOwnOnce) {
+  const test::TempDir dir;
+  const std::string folder = dir.path().toStdString();
+  const std::string listed = test::WriteTestImage(folder, {{{75, 441}}, "", false}, "listed");
+  const std::string opened = test::WriteTestImage(folder, {{{75, 882}}, "", false}, "opened");
+  std::filesystem::create_symlink(opened, folder + "/link.cue");
+  DriveTable::Instance().Clear();
+  ASSERT_EQ(2, DriveTable::Instance().AddFromDriveList("D:=sim:1000;F:=" + listed));
+
+  std::string reason;
+  EXPECT_EQ('F', DriveTable::Instance().AddImage(folder + "/./listed.cue", reason)) << reason;
+  EXPECT_EQ('E', DriveTable::Instance().AddImage(opened, reason)) << reason;
+  EXPECT_EQ('E', DriveTable::Instance().AddImage(folder + "/link.cue", reason)) << reason;
+  EXPECT_EQ((std::vector<char>{'D', 'E', 'F'}), DriveTable::Instance().Letters());
+
+  const diag::Capture notes;
+  EXPECT_EQ(0, DriveTable::Instance().AddImage(folder + "/absent.cue", reason));
+  EXPECT_NE(reason.find("образ диска " + folder + "/absent.cue не найден"), std::string::npos)
+      << reason;
+  EXPECT_EQ(0, DriveTable::Instance().AddImage(folder, reason));
+  EXPECT_NE(reason.find("— папка, а не файл образа диска"), std::string::npos) << reason;
+  EXPECT_EQ((std::vector<char>{'D', 'E', 'F'}), DriveTable::Instance().Letters());
+  EXPECT_TRUE(DriveTable::Instance().SkippedEntries().empty()) << "told by the caller, not listed";
+
+  // Every letter taken: no drive, and the reason says so.
+  std::string all;
+  for (char letter = 'G'; letter <= 'Z'; ++letter) all += std::string(1, letter) + ":=sim:1;";
+  DriveTable::Instance().AddFromDriveList(all);
+  const std::string another = test::WriteTestImage(folder, {{{75, 441}}, "", false}, "another");
+  EXPECT_EQ(0, DriveTable::Instance().AddImage(another, reason));
+  EXPECT_NE(reason.find("не осталось свободной буквы"), std::string::npos) << reason;
+  DriveTable::Instance().Clear();
+}
+
 // An image this user may not read is told as such, not as a sheet without data. Root reads
 // everything, so there the check runs as another user in a child process.
 TEST(DriveListTest, AnImageTheUserMayNotReadIsUnreadable) {

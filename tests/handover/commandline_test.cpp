@@ -98,5 +98,35 @@ TEST(CommandLineMessage, CountsUtf16UnitsAndCarriesTheFirstUnitBeyondAscii) {
   }
 }
 
+TEST(PlainCommandLine, ALoneImageArgumentIsItsFullPath) {
+  const struct {
+    std::string_view argument;
+    std::string_view folder;
+    std::optional<std::string> image;
+  } cases[] = {
+      {"/discs/album.cue", "/home/me", "/discs/album.cue"},
+      {"album.CUE", "/home/me", "/home/me/album.CUE"},
+      {"../Альбом.toc", "/home/me", "/home/me/../Альбом.toc"},
+      {"file:///discs/%D0%90%20b.nrg", "/home/me", "/discs/А b.nrg"},
+      {"FILE://localhost/discs/a.cue", "", "/discs/a.cue"},
+      {"file:///discs/a.cue?x=1#y", "", "/discs/a.cue"},
+      // Not an image, not of this machine, or not a file name at all.
+      {"file://server/discs/a.cue", "/", std::nullopt},
+      {"file:///discs/%zz.cue", "/", std::nullopt},
+      {"file:///discs/%00.cue", "/", std::nullopt},
+      {"smb://server/discs/a.cue", "/", std::nullopt},
+      {"cdda://sr0", "/", std::nullopt},
+      {"/dev/sr0", "/", std::nullopt},
+      {"/discs/a.cue.mp3", "/", std::nullopt},
+      {"/discs.cue/a", "/", std::nullopt},
+      {"/discs/.cue/", "/", std::nullopt},
+      {"album.cue", "", std::nullopt},
+      {"", "/home/me", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ImageArgument(c.argument, c.folder), c.image) << c.argument;
+  }
+}
+
 }  // namespace
 }  // namespace sorvo::handover

@@ -158,11 +158,12 @@ TEST_F(DesktopTest, ACopyFromItsOwnFolderGetsACompleteEntryThatTheDesktopListsUn
                 QStringLiteral("/my programs/sorvo \\\\\"cd\\\\\" \\\\$player\" %u\n"
                                "TryExec=") +
                 exe +
-                QStringLiteral("\nTerminal=false\n"
-                               "Categories=AudioVideo;Audio;Player;\n"
-                               "MimeType=x-content/audio-cdda;\n"
-                               "Keywords=CD;компакт-диск;аудио;музыка;проигрыватель;\n"
-                               "StartupNotify=true\n"),
+                QStringLiteral(
+                    "\nTerminal=false\n"
+                    "Categories=AudioVideo;Audio;Player;\n"
+                    "MimeType=x-content/audio-cdda;application/x-cue;application/x-cdrdao-toc;\n"
+                    "Keywords=CD;компакт-диск;аудио;музыка;проигрыватель;\n"
+                    "StartupNotify=true\n"),
             ReadAll(data.file(QStringLiteral("applications/sorvocdplayer-portable.desktop"))));
   EXPECT_TRUE(ReadAll(icon).contains(QStringLiteral("<svg"))) << "the icon the entry names";
 
