@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "diag/diagnostics.h"
 #include "platform/registry.h"
 #include "player/mainf.h"
 #include "player/settingstable.h"
@@ -16,10 +17,13 @@ namespace {
 const std::string kSettingsKey = "Software\\SorvoSoftware\\CDPlayer\\1.0";
 
 // One value of the open key, or nothing when it cannot be read: a flag or a number must be a
-// REG_DWORD, a text any string kind, and a missing text reads as the empty text.
+// REG_DWORD, a text any string kind, and a missing text reads as the empty text. A value added
+// after the store's first form that the store lacks reads as its default.
 std::optional<SettingValue> ReadValue(const platform::Registry& registry, const Setting& setting) {
   const char* name = setting.key.c_str();
-  if (setting.whenMissing && !registry.ValueExists(name)) return setting.whenMissing;
+  if (!IsOriginalKey(setting.key) && !registry.ValueExists(name)) {
+    return setting.whenMissing ? setting.whenMissing : setting.fallback;
+  }
   switch (setting.kind) {
     case SettingKind::Flag:
       if (const std::optional<bool> value = registry.ReadBool(name)) return *value;
@@ -52,17 +56,20 @@ void WriteValue(platform::Registry& registry, const Setting& setting, const Sett
 }
 
 // Reads the values that are read first, then the others, each into the player at once, up to
-// the first that fails; false when one failed.
-bool ReadInto(TMainF& player, const platform::Registry& registry) {
+// the first that fails; gives the key of that one, or nothing when every value was read.
+std::optional<std::string> ReadInto(TMainF& player, const platform::Registry& registry) {
   for (const bool first : {true, false}) {
     for (const Setting& setting : Settings()) {
       if (setting.readFirst != first) continue;
+      const bool added = !IsOriginalKey(setting.key);
       const std::optional<SettingValue> value = ReadValue(registry, setting);
-      if (!value) return false;
+      // An added value without a default that the store lacks: the player keeps what it holds.
+      if (!value && added && !registry.ValueExists(setting.key.c_str())) continue;
+      if (!value) return setting.key;
       setting.apply(player, *value);
     }
   }
-  return true;
+  return std::nullopt;
 }
 
 // Releases the registry object however the reading or writing ends.
@@ -87,9 +94,12 @@ void TMainF::ReadSettings() {
   Registry->OpenKey(kSettingsKey, true);
   ShuffleOn = false;
   StartupShuffle = false;
-  if (!ReadInto(*this, *Registry)) {
+  if (const std::optional<std::string> failed = ReadInto(*this, *Registry)) {
     // Every value that has a default takes it, also those read before the failure; the others
     // (the main window's place, most of the fonts, the CD check) keep what they hold.
+    diag::Report(diag::Severity::Warning, diag::Layer::Player,
+                 "settings: the stored value \"" + *failed +
+                     "\" is missing or cannot be read: the preferences take their defaults");
     for (const Setting& setting : Settings()) {
       if (setting.reset) setting.reset(*this);
     }

@@ -1,19 +1,14 @@
 #include "player/settingstable.h"
 
-#include <QCheckBox>
 #include <QFont>
 #include <QLayout>
-#include <QLineEdit>
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <set>
 #include <type_traits>
 
 #include "player/mainf.h"
-#include "ui/preff.h"
-#include "ui/prefpages.h"
-#include "ui/prefradiogroup.h"
-#include "ui/prefspinbox.h"
 
 namespace sorvo::player {
 
@@ -62,26 +57,6 @@ constexpr SettingKind KindOf() {
   }
 }
 
-// The dialog's kinds of control, each shown and read back in one way.
-void Show(QCheckBox* box, bool value) {
-  box->setChecked(value);
-}
-bool Take(const QCheckBox* box) {
-  return box->isChecked();
-}
-void Show(ui::WholeSpinBox* box, std::int32_t value) {
-  box->SetValue(value);
-}
-std::int32_t Take(const ui::WholeSpinBox* box) {
-  return box->Value();
-}
-void Show(QLineEdit* edit, const QString& value) {
-  edit->setText(value);
-}
-QString Take(const QLineEdit* edit) {
-  return edit->text();
-}
-
 // A value that lives in a field of the player, with or without a default.
 template <typename T>
 Setting Field(const char* key, T TMainF::*field, std::optional<T> fallback) {
@@ -90,17 +65,22 @@ Setting Field(const char* key, T TMainF::*field, std::optional<T> fallback) {
   s.kind = KindOf<T>();
   s.apply = [field](TMainF& p, const SettingValue& v) { p.*field = std::get<T>(v); };
   s.stored = [field](const TMainF& p) { return SettingValue{p.*field}; };
-  if (fallback) s.reset = [field, value = *fallback](TMainF& p) { p.*field = value; };
+  if (fallback) {
+    s.reset = [field, value = *fallback](TMainF& p) { p.*field = value; };
+    s.fallback = SettingValue{*fallback};
+  }
   return s;
 }
 
-// The same, shown by a control of the dialog that `control` picks.
-template <typename T, typename Control>
-Setting Field(const char* key, T TMainF::*field, std::optional<T> fallback,
-              Control* (*control)(const ui::TPrefF&)) {
+// The preferences dialog shows the value in the control named after its key.
+enum class InDialog { Shown };
+
+// The same, shown in the dialog and taken back from it at OK.
+template <typename T>
+Setting Field(const char* key, T TMainF::*field, std::optional<T> fallback, InDialog) {
   Setting s = Field(key, field, fallback);
-  s.toDialog = [field, control](const TMainF& p, ui::TPrefF& f) { Show(control(f), p.*field); };
-  s.fromDialog = [field, control](TMainF& p, const ui::TPrefF& f) { p.*field = Take(control(f)); };
+  s.shown = [field](const TMainF& p) { return SettingValue{p.*field}; };
+  s.confirmed = s.apply;
   return s;
 }
 
@@ -168,102 +148,72 @@ void AddFont(std::vector<Setting>& rows, const std::string& prefix,
 }
 
 std::vector<Setting> MakeSettings() {
-  using F = const ui::TPrefF&;
+  constexpr InDialog shown = InDialog::Shown;
   std::vector<Setting> rows;
-  rows.push_back(Field(
-      "Auto play", &TMainF::AutoPlay, std::optional(false),
-      +[](F f) { return f.CommonFrm->AutoPlayCB; }));
+  rows.push_back(Field("Auto play", &TMainF::AutoPlay, std::optional(false), shown));
   // Read into the start-up request; shuffle itself changes only through its command.
   Setting shuffle = Remembered(Field("Shuffle", &TMainF::StartupShuffle, std::optional(false)),
                                &TMainF::ShuffleOn, &TMainF::SavedShuffle);
-  shuffle.toDialog = [](const TMainF& p, ui::TPrefF& f) {
-    f.CommonFrm->ShuffleCB->setChecked(p.ShuffleOn);
-  };
+  shuffle.shown = [](const TMainF& p) { return SettingValue{p.ShuffleOn}; };
   rows.push_back(std::move(shuffle));
-  rows.push_back(Remembered(Field(
-                                "Repeat", &TMainF::RepeatOn, std::optional(false),
-                                +[](F f) { return f.CommonFrm->NonStopCB; }),
+  rows.push_back(Remembered(Field("Repeat", &TMainF::RepeatOn, std::optional(false), shown),
                             &TMainF::RepeatOn, &TMainF::SavedRepeat));
-  rows.push_back(Remembered(Field(
-                                "Force play", &TMainF::ForcePlay, std::optional(false),
-                                +[](F f) { return f.CommonFrm->ForcePlayCB; }),
+  rows.push_back(Remembered(Field("Force play", &TMainF::ForcePlay, std::optional(false), shown),
                             &TMainF::ForcePlay, &TMainF::SavedForcePlay));
   Setting timeLeft =
       Remembered(Field("Show time left", &TMainF::ShowTimeLeft, std::optional(false)),
                  &TMainF::ShowTimeLeft, &TMainF::SavedShowTimeLeft);
-  timeLeft.toDialog = [](const TMainF& p, ui::TPrefF& f) {
-    f.CommonFrm->TimeRG->SetItemIndex(p.ShowTimeLeft ? 1 : 0);
-  };
-  timeLeft.fromDialog = [](TMainF& p, const ui::TPrefF& f) {
-    p.ShowTimeLeft = f.CommonFrm->TimeRG->ItemIndex() != 0;
-  };
+  // Shown as the second choice of its pair, "Осталось".
+  timeLeft.shown = [](const TMainF& p) { return SettingValue{p.ShowTimeLeft}; };
+  timeLeft.confirmed = timeLeft.apply;
   rows.push_back(std::move(timeLeft));
-  Setting playlist = Field(
-      "Show playlist", &TMainF::ShowPlaylist, std::optional(false),
-      +[](F f) { return f.CommonFrm->ShowPLCB; });
+  Setting playlist = Field("Show playlist", &TMainF::ShowPlaylist, std::optional(false), shown);
   playlist.stored = [](const TMainF& p) {
     return SettingValue{p.AutoSaveState ? p.PlayListOpenForNextStart() : p.ShowPlaylist};
   };
   rows.push_back(std::move(playlist));
-  Setting stopBeforeSeek = Field(
-      "Stop before seek", &TMainF::StopBeforeSeek, std::optional(true),
-      +[](F f) { return f.MiscPrefsFrm->StopBeforeSeekCB; });
+  Setting stopBeforeSeek =
+      Field("Stop before seek", &TMainF::StopBeforeSeek, std::optional(true), shown);
   stopBeforeSeek.readFirst = true;
   rows.push_back(std::move(stopBeforeSeek));
-  rows.push_back(Field(
-      "Auto save state", &TMainF::AutoSaveState, std::optional(true),
-      +[](F f) { return f.CommonFrm->AuotSaveCB; }));
-  rows.push_back(Field(
-      "Preview length", &TMainF::PreviewLength, std::optional<std::int32_t>(10),
-      +[](F f) { return f.CommonFrm->ForceLenSE; }));
-  rows.push_back(Field(
-      "Title format", &TMainF::TitleFormat, std::optional(QStringLiteral("%2")),
-      +[](F f) { return f.TitleFrm->TitleED; }));
-  rows.push_back(Field(
-      "Show number of track", &TMainF::ShowTrackNumber, std::optional(true),
-      +[](F f) { return f.TitleFrm->ShowNumCB; }));
-  rows.push_back(Field(
-      "Show length", &TMainF::ShowLength, std::optional(true),
-      +[](F f) { return f.TitleFrm->ShowLengthCB; }));
-  Setting useNp = Field(
-      "Use NP", &TMainF::UseNp, std::optional(false), +[](F f) { return f.NpPrefFrm->UseNPCB; });
-  useNp.toDialog = [](const TMainF& p, ui::TPrefF& f) {
-    f.NpPrefFrm->UseNPCB->setChecked(p.UseNp);
-    // The file's fields are usable only while the file is written.
-    f.NpPrefFrm->UseNPCBClick();
-  };
+  rows.push_back(Field("Auto save state", &TMainF::AutoSaveState, std::optional(true), shown));
+  rows.push_back(
+      Field("Preview length", &TMainF::PreviewLength, std::optional<std::int32_t>(10), shown));
+  rows.push_back(
+      Field("Title format", &TMainF::TitleFormat, std::optional(QStringLiteral("%2")), shown));
+  rows.push_back(
+      Field("Show number of track", &TMainF::ShowTrackNumber, std::optional(true), shown));
+  rows.push_back(Field("Show length", &TMainF::ShowLength, std::optional(true), shown));
+  Setting useNp = Field("Use NP", &TMainF::UseNp, std::optional(false), shown);
   rows.push_back(std::move(useNp));
-  rows.push_back(Field(
-      "NP file name", &TMainF::NpFileName, std::optional(QStringLiteral("np.txt")),
-      +[](F f) { return f.NpPrefFrm->FNameED; }));
+  rows.push_back(
+      Field("NP file name", &TMainF::NpFileName, std::optional(QStringLiteral("np.txt")), shown));
   // The encoding is one choice kept in two values. "Use OEM codepage" keeps its old meaning, so
   // that a store from before UTF-8 keeps its choice and an older player reading a newer store
   // finds a choice it knows: UTF-8 is stored as "Windows", the other Cyrillic encoding it can
   // write. The added value counts only while "Use OEM codepage" is off, so OEM chosen in an older
   // player wins over a UTF-8 it does not know of. A new store starts with UTF-8.
   Setting oem = Field("Use OEM codepage", &TMainF::UseOemCodepage, std::optional(false));
-  oem.toDialog = [](const TMainF& p, ui::TPrefF& f) {
-    f.NpPrefFrm->CodePageRG->SetItemIndex(static_cast<int>(p.NowPlayingEncoding()));
+  // The dialog shows the one choice of the two values, by its place in the group.
+  oem.shown = [](const TMainF& p) {
+    return SettingValue{static_cast<std::int32_t>(p.NowPlayingEncoding())};
   };
-  oem.fromDialog = [](TMainF& p, const ui::TPrefF& f) {
-    p.SetNowPlayingEncoding(static_cast<NpEncoding>(f.NpPrefFrm->CodePageRG->ItemIndex()));
+  oem.confirmed = [](TMainF& p, const SettingValue& v) {
+    p.SetNowPlayingEncoding(static_cast<NpEncoding>(std::clamp(Number(v), 0, 2)));
   };
   rows.push_back(std::move(oem));
   Setting utf8 = Field("Use UTF-8 in np", &TMainF::NpInUtf8, std::optional(true));
+  // A store from before it had the Windows encoding, not the new default.
   utf8.whenMissing = false;
   utf8.stored = [](const TMainF& p) {
     return SettingValue{p.NowPlayingEncoding() == NpEncoding::Utf8};
   };
   rows.push_back(std::move(utf8));
-  rows.push_back(Field(
-      "Replace russian H", &TMainF::ReplaceRussianH, std::optional(true),
-      +[](F f) { return f.NpPrefFrm->ReplaceCB; }));
-  rows.push_back(Field(
-      "Delete np file on exit", &TMainF::DeleteNpOnExit, std::optional(false),
-      +[](F f) { return f.NpPrefFrm->EraseCB; }));
-  rows.push_back(Field(
-      "Include length in np", &TMainF::IncludeLengthInNp, std::optional(false),
-      +[](F f) { return f.NpPrefFrm->IncludeLenCB; }));
+  rows.push_back(Field("Replace russian H", &TMainF::ReplaceRussianH, std::optional(true), shown));
+  rows.push_back(
+      Field("Delete np file on exit", &TMainF::DeleteNpOnExit, std::optional(false), shown));
+  rows.push_back(
+      Field("Include length in np", &TMainF::IncludeLengthInNp, std::optional(false), shown));
   // The formats act at once in their own dialog, not through these copies.
   rows.push_back(
       Field("np while playing", &TMainF::NpWhilePlaying, std::optional(QStringLiteral(" np: %1"))));
@@ -304,12 +254,9 @@ std::vector<Setting> MakeSettings() {
   AddFont(rows, "Playlist selected font", &TMainF::PlaylistSelectedFont,
           &TMainF::PlaylistSelectedFontCharset, &TMainF::PlaylistSelectedFontColor, 2);
 
-  rows.push_back(Field(
-      "Playlist odd items", &TMainF::PlaylistOddItems, std::optional(true),
-      +[](F f) { return f.PLPrefFrm->OddSelCB; }));
-  rows.push_back(Field(
-      "Stop on exit", &TMainF::StopOnExit, std::optional(true),
-      +[](F f) { return f.MiscPrefsFrm->StopOnExitCB; }));
+  rows.push_back(
+      Field("Playlist odd items", &TMainF::PlaylistOddItems, std::optional(true), shown));
+  rows.push_back(Field("Stop on exit", &TMainF::StopOnExit, std::optional(true), shown));
   // The periodic CD check keeps what it holds.
   Setting check = Custom(
       "Enable auto CD Check", SettingKind::Flag,
@@ -317,9 +264,8 @@ std::vector<Setting> MakeSettings() {
         p.SetCdCheck(std::get<bool>(v), p.CdCheckInterval());
       },
       [](const TMainF& p) { return SettingValue{p.CdCheckEnabled()}; });
-  check.toDialog = [](const TMainF& p, ui::TPrefF& f) {
-    f.MiscPrefsFrm->RereadCDCB->setChecked(p.CdCheckEnabled());
-  };
+  check.shown = check.stored;
+  check.confirmed = check.apply;
   rows.push_back(std::move(check));
   Setting interval = Custom(
       "CD Check interval", SettingKind::Number,
@@ -332,30 +278,70 @@ std::vector<Setting> MakeSettings() {
             p.CdCheckInterval() / 1000, std::numeric_limits<std::int32_t>::min(),
             std::numeric_limits<std::int32_t>::max()))};
       });
-  interval.toDialog = [stored = interval.stored](const TMainF& p, ui::TPrefF& f) {
-    f.MiscPrefsFrm->ReReadIntSE->SetValue(std::get<std::int32_t>(stored(p)));
-  };
-  interval.fromDialog = [](TMainF& p, const ui::TPrefF& f) {
-    // Seconds to milliseconds in 64 bits: no number the box lets through overflows.
-    p.SetCdCheck(f.MiscPrefsFrm->RereadCDCB->isChecked(),
-                 std::int64_t{f.MiscPrefsFrm->ReReadIntSE->Value()} * 1000);
-  };
+  // Taken after the check's switch, the row before it. Seconds to milliseconds in 64 bits: no
+  // number the box lets through overflows.
+  interval.shown = interval.stored;
+  interval.confirmed = interval.apply;
   rows.push_back(std::move(interval));
-  rows.push_back(Field(
-      "Autoscroll songname", &TMainF::AutoscrollSongname, std::optional(true),
-      +[](F f) { return f.MiscPrefsFrm->AutoScrollCB; }));
+  rows.push_back(
+      Field("Autoscroll songname", &TMainF::AutoscrollSongname, std::optional(true), shown));
   Setting drive = Field("Default drive", &TMainF::DefaultDrive, std::optional(QString()));
   drive.readFirst = true;
   rows.push_back(std::move(drive));
-  Setting lookUp = Field(
-      "Look up new discs", &TMainF::LookUpNewDiscs, std::optional(false),
-      +[](F f) { return f.CommonFrm->LookUpCB; });
-  lookUp.whenMissing = false;
+  Setting lookUp = Field("Look up new discs", &TMainF::LookUpNewDiscs, std::optional(false), shown);
   rows.push_back(std::move(lookUp));
   return rows;
 }
 
 }  // namespace
+
+bool IsOriginalKey(const std::string& key) {
+  static const std::set<std::string> kOriginal{"Auto play",
+                                               "Shuffle",
+                                               "Repeat",
+                                               "Force play",
+                                               "Show time left",
+                                               "Show playlist",
+                                               "Stop before seek",
+                                               "Auto save state",
+                                               "Preview length",
+                                               "Title format",
+                                               "Show number of track",
+                                               "Show length",
+                                               "Use NP",
+                                               "NP file name",
+                                               "Use OEM codepage",
+                                               "Replace russian H",
+                                               "Delete np file on exit",
+                                               "Include length in np",
+                                               "np while playing",
+                                               "np when paused",
+                                               "np when stopped",
+                                               "np on exit",
+                                               "Top",
+                                               "Left",
+                                               "Playlist left",
+                                               "Playlist top",
+                                               "Playlist width",
+                                               "Playlist height",
+                                               "Playlist normal font",
+                                               "Playlist normal font size",
+                                               "Playlist normal font charset",
+                                               "Playlist normal font color",
+                                               "Playlist normal font style",
+                                               "Playlist selected font",
+                                               "Playlist selected font size",
+                                               "Playlist selected font charset",
+                                               "Playlist selected font color",
+                                               "Playlist selected font style",
+                                               "Playlist odd items",
+                                               "Stop on exit",
+                                               "Enable auto CD Check",
+                                               "CD Check interval",
+                                               "Autoscroll songname",
+                                               "Default drive"};
+  return kOriginal.contains(key);
+}
 
 const std::vector<Setting>& Settings() {
   static const std::vector<Setting> rows = MakeSettings();

@@ -1,7 +1,8 @@
 #pragma once
 // The player's settings as one table. A row names a stored value once: its key, its kind, the
-// player's field it is read into and written from, its default, and the preferences dialog's
-// control that shows it. Reading, writing, the defaults and the dialog's copies all walk it.
+// player's field it is read into and written from, its default, and whether the preferences
+// dialog shows it (in the control named after its key, see ui/settingcontrol.h). Reading,
+// writing, the defaults and the dialog's copies all walk it.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -9,10 +10,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-namespace sorvo::ui {
-class TPrefF;
-}
 
 namespace sorvo::player {
 
@@ -31,18 +28,25 @@ struct Setting {
   std::function<SettingValue(const TMainF&)> stored;
   // Gives the player the default after a failed reading; empty: the player keeps what it holds.
   std::function<void(TMainF&)> reset;
-  // A value added after the store's first form: a store written before it lacks it, and reads as
-  // this rather than failing. A value of the wrong kind still fails.
+  // The default as a value, where the row has one that a value can hold.
+  std::optional<SettingValue> fallback;
+  // A value added after the store's first form (every key not among OriginalKeys) is missing
+  // from a store written before it: it then reads as this, or else as its default, rather than
+  // failing. A value of the wrong kind still fails.
   std::optional<SettingValue> whenMissing;
   // Read ahead of the rest: the store is read in a different order from the one it is written in.
   bool readFirst = false;
-  // The dialog's control: filled from the player when the dialog opens, copied back at OK.
-  // Either may be empty (no control, or a value that changes through a command instead).
-  std::function<void(const TMainF&, ui::TPrefF&)> toDialog;
-  std::function<void(TMainF&, const ui::TPrefF&)> fromDialog;
+  // The value the dialog's control shows when the dialog opens (empty: the dialog has no control
+  // for it), and what its value does at OK (empty: it changes through a command instead).
+  std::function<SettingValue(const TMainF&)> shown;
+  std::function<void(TMainF&, const SettingValue&)> confirmed;
 };
 
 // Every setting, in the order the store is written.
 const std::vector<Setting>& Settings();
+
+// The keys of the store's first form, which every store has: a store that lacks one of these is
+// damaged. Never add to it.
+bool IsOriginalKey(const std::string& key);
 
 }  // namespace sorvo::player

@@ -13,6 +13,7 @@
 #include "shell/shellregistration.h"
 #include "ui/prefhelp.h"
 #include "ui/prefmodal.h"
+#include "ui/settingcontrol.h"
 
 namespace sorvo::ui {
 
@@ -109,14 +110,24 @@ QString FontText(const QFont& font) {
 TCommonFrm::TCommonFrm(QWidget* parent) : QFrame(parent) {
   QVBoxLayout* layout = MakeGroup(this, GroupBox1, QStringLiteral("Общие настройки"));
   AutoPlayCB =
-      Add(layout, new QCheckBox(QStringLiteral("Автоматически воспроизводить диск"), this), 20);
-  ShuffleCB = Add(layout, new QCheckBox(QStringLiteral("Произвольный порядок"), this), 200);
-  NonStopCB = Add(layout, new QCheckBox(QStringLiteral("Непрерывное воспроизведение"), this), 300);
-  ForcePlayCB = Add(layout, new QCheckBox(QStringLiteral("Режим ознакомления"), this), 400);
+      Add(layout,
+          ShowsSetting(new QCheckBox(QStringLiteral("Автоматически воспроизводить диск"), this),
+                       "Auto play"),
+          20);
+  ShuffleCB = Add(
+      layout, ShowsSetting(new QCheckBox(QStringLiteral("Произвольный порядок"), this), "Shuffle"),
+      200);
+  NonStopCB = Add(
+      layout,
+      ShowsSetting(new QCheckBox(QStringLiteral("Непрерывное воспроизведение"), this), "Repeat"),
+      300);
+  ForcePlayCB = Add(
+      layout, ShowsSetting(new QCheckBox(QStringLiteral("Режим ознакомления"), this), "Force play"),
+      400);
   QHBoxLayout* preview = Indented(layout, 18);
   auto* previewLabel = new QLabel(QStringLiteral("Воспроизводить первые"), this);
   preview->addWidget(previewLabel);
-  ForceLenSE = new WholeSpinBox(this);
+  ForceLenSE = ShowsSetting(new WholeSpinBox(this), "Preview length");
   ForceLenSE->setFixedWidth(64);
   // A screen reader names the box by the text before it, and tells its unit after it.
   previewLabel->setBuddy(ForceLenSE);
@@ -124,13 +135,22 @@ TCommonFrm::TCommonFrm(QWidget* parent) : QFrame(parent) {
   preview->addWidget(ForceLenSE);
   preview->addWidget(new QLabel(QStringLiteral("с"), this));
   preview->addStretch(1);
-  ShowPLCB = Add(layout, new QCheckBox(QStringLiteral("Показывать список воспроизведения"), this));
-  TimeRG =
-      Add(layout, new RadioGroup(QStringLiteral("Показывать, сколько времени"),
-                                 {QStringLiteral("Прошло"), QStringLiteral("Осталось")}, 2, this));
-  AuotSaveCB = Add(layout, new QCheckBox(QStringLiteral("Запоминать состояние"), this), 22);
+  ShowPLCB = Add(
+      layout, ShowsSetting(new QCheckBox(QStringLiteral("Показывать список воспроизведения"), this),
+                           "Show playlist"));
+  TimeRG = Add(
+      layout,
+      ShowsSetting(new RadioGroup(QStringLiteral("Показывать, сколько времени"),
+                                  {QStringLiteral("Прошло"), QStringLiteral("Осталось")}, 2, this),
+                   "Show time left"));
+  AuotSaveCB = Add(
+      layout,
+      ShowsSetting(new QCheckBox(QStringLiteral("Запоминать состояние"), this), "Auto save state"),
+      22);
   LookUpCB =
-      Add(layout, new QCheckBox(QStringLiteral("Искать описание новых дисков в сети"), this));
+      Add(layout,
+          ShowsSetting(new QCheckBox(QStringLiteral("Искать описание новых дисков в сети"), this),
+                       "Look up new discs"));
   layout->addStretch(1);
 }
 
@@ -138,10 +158,16 @@ TCommonFrm::TCommonFrm(QWidget* parent) : QFrame(parent) {
 
 TTitleFrm::TTitleFrm(QWidget* parent) : QFrame(parent) {
   QVBoxLayout* layout = MakeGroup(this, GroupBox1, QStringLiteral("Заголовок"));
-  TitleED = Add(layout, new QLineEdit(this), 30);
+  TitleED = Add(layout, ShowsSetting(new QLineEdit(this), "Title format"), 30);
   layout->addWidget(new QLabel(QStringLiteral("Также включает в себя:"), this));
-  ShowNumCB = Add(layout, new QCheckBox(QStringLiteral("Номер композиции в списке"), this), 31);
-  ShowLengthCB = Add(layout, new QCheckBox(QStringLiteral("Длительность композиции"), this), 32);
+  ShowNumCB = Add(layout,
+                  ShowsSetting(new QCheckBox(QStringLiteral("Номер композиции в списке"), this),
+                               "Show number of track"),
+                  31);
+  ShowLengthCB = Add(
+      layout,
+      ShowsSetting(new QCheckBox(QStringLiteral("Длительность композиции"), this), "Show length"),
+      32);
   layout->addWidget(Separator(this));
   for (const char* line : {"%1 - исполнитель", "%2 - название композиции", "%3 - альбом",
                            "%4 - год", "%5 - комментарий к альбому", "%6 - комментарий к песне"}) {
@@ -158,7 +184,7 @@ TNpPrefFrm::TNpPrefFrm(QWidget* parent) : QFrame(parent), ChooseFile(ChooseNpFil
   QVBoxLayout* layout = MakeGroup(this, GroupBox1, QStringLiteral("Файл состояния"));
   auto* fileRow = new QHBoxLayout;
   layout->addLayout(fileRow);
-  FNameED = new QLineEdit(this);
+  FNameED = ShowsSetting(new QLineEdit(this), "NP file name");
   SetHelpContext(FNameED, 40);
   fileRow->addWidget(FNameED, 1);
   Button1 = new QPushButton(QStringLiteral("..."), this);
@@ -173,23 +199,35 @@ TNpPrefFrm::TNpPrefFrm(QWidget* parent) : QFrame(parent), ChooseFile(ChooseNpFil
   options->addWidget(Separator(this), 1);
 
   CodePageRG = Add(layout,
-                   new RadioGroup(QStringLiteral("Кодировка"),
-                                  {QStringLiteral("OEM (DOS)"), QStringLiteral("Windows"),
-                                   QStringLiteral("UTF-8")},
-                                  3, this),
+                   ShowsSetting(new RadioGroup(QStringLiteral("Кодировка"),
+                                               {QStringLiteral("OEM (DOS)"),
+                                                QStringLiteral("Windows"), QStringLiteral("UTF-8")},
+                                               3, this),
+                                "Use OEM codepage"),
                    45);
   ReplaceCB =
-      Add(layout, new QCheckBox(QStringLiteral("Заменять русскую Н на английскую"), this), 42);
-  EraseCB = Add(layout, new QCheckBox(QStringLiteral("Удалять после выхода из программы"), this));
+      Add(layout,
+          ShowsSetting(new QCheckBox(QStringLiteral("Заменять русскую Н на английскую"), this),
+                       "Replace russian H"),
+          42);
+  EraseCB = Add(
+      layout, ShowsSetting(new QCheckBox(QStringLiteral("Удалять после выхода из программы"), this),
+                           "Delete np file on exit"));
   IncludeLenCB =
-      Add(layout, new QCheckBox(QStringLiteral("Указывать длительность композиции"), this), 43);
+      Add(layout,
+          ShowsSetting(new QCheckBox(QStringLiteral("Указывать длительность композиции"), this),
+                       "Include length in np"),
+          43);
   auto* formatRow = new QHBoxLayout;
   layout->addLayout(formatRow);
   Button2 = new QPushButton(QStringLiteral("Формат..."), this);
   formatRow->addWidget(Button2);
   formatRow->addStretch(1);
   layout->addStretch(1);
-  UseNPCB = Add(layout, new QCheckBox(QStringLiteral("Сохранять состояние в файл"), this), 44);
+  UseNPCB =
+      Add(layout,
+          ShowsSetting(new QCheckBox(QStringLiteral("Сохранять состояние в файл"), this), "Use NP"),
+          44);
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -269,7 +307,10 @@ TPLPrefFrm::TPLPrefFrm(QWidget* parent) : QFrame(parent), ChooseFont(ChoosePlayL
       MakeFontGroup(this, QStringLiteral("Текущая дорожка"), CTFNameST, CurrentStyleL, Button2, 51);
   layout->addWidget(CurrentGB);
   OddSelCB =
-      Add(layout, new QCheckBox(QStringLiteral("Различать четные и нечетные трэки"), this), 52);
+      Add(layout,
+          ShowsSetting(new QCheckBox(QStringLiteral("Различать четные и нечетные трэки"), this),
+                       "Playlist odd items"),
+          52);
   layout->addStretch(1);
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -304,13 +345,22 @@ void TPLPrefFrm::RefreshFontTexts() {
 TMiscPrefsFrm::TMiscPrefsFrm(QWidget* parent) : QFrame(parent) {
   QVBoxLayout* layout = MakeGroup(this, GroupBox1, QStringLiteral("Прочее"));
   StopBeforeSeekCB =
-      Add(layout, new QCheckBox(QStringLiteral("Останавливать перед перемещением"), this), 1000);
-  StopOnExitCB = Add(layout, new QCheckBox(QStringLiteral("Останавливать после выхода"), this), 60);
+      Add(layout,
+          ShowsSetting(new QCheckBox(QStringLiteral("Останавливать перед перемещением"), this),
+                       "Stop before seek"),
+          1000);
+  StopOnExitCB = Add(layout,
+                     ShowsSetting(new QCheckBox(QStringLiteral("Останавливать после выхода"), this),
+                                  "Stop on exit"),
+                     60);
 
   RereadCDCB =
-      Add(layout, new QCheckBox(QStringLiteral("Опрашивать компакт диск каждые"), this), 61);
+      Add(layout,
+          ShowsSetting(new QCheckBox(QStringLiteral("Опрашивать компакт диск каждые"), this),
+                       "Enable auto CD Check"),
+          61);
   QHBoxLayout* intervalRow = Indented(layout, 18);
-  ReReadIntSE = new WholeSpinBox(this);
+  ReReadIntSE = ShowsSetting(new WholeSpinBox(this), "CD Check interval");
   ReReadIntSE->setFixedWidth(64);
   SetHelpContext(ReReadIntSE, 61);
   intervalRow->addWidget(ReReadIntSE);
@@ -322,7 +372,7 @@ TMiscPrefsFrm::TMiscPrefsFrm(QWidget* parent) : QFrame(parent) {
 
   auto* scrollRow = new QHBoxLayout;
   layout->addLayout(scrollRow);
-  AutoScrollCB = new QCheckBox(this);
+  AutoScrollCB = ShowsSetting(new QCheckBox(this), "Autoscroll songname");
   SetHelpContext(AutoScrollCB, 63);
   scrollRow->addWidget(AutoScrollCB, 0, Qt::AlignTop);
   Label1 = new ClickLabel(

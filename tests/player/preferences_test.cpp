@@ -5,12 +5,14 @@
 #include <limits>
 #include <utility>
 
+#include "player/settingstable.h"
 #include "transportfixture.h"
 #include "ui/about.h"
 #include "ui/npformat.h"
 #include "ui/preff.h"
 #include "ui/prefmodal.h"
 #include "ui/prefradiogroup.h"
+#include "ui/settingcontrol.h"
 
 namespace sorvo::test {
 namespace {
@@ -117,6 +119,25 @@ RoundTrip Box(const char* name, bool TMainF::*field, QCheckBox* (*box)(TPrefF&))
           [field](const TMainF& p) { return p.*field; },
           [box](TPrefF& d) { return box(d)->isChecked(); },
           [box](TPrefF& d, bool v) { box(d)->setChecked(v); }};
+}
+
+// Each value the dialog shows has exactly one control, named after its key, and every control
+// so named shows a value of the table: a new check box is declared on its page alone.
+TEST_F(PreferencesTest, EachShownSettingHasOneControlNamedAfterItsKey) {
+  StartOn({180000});
+  TPrefF dialog(player.get());
+  QStringList keys;
+  for (const player::Setting& setting : player::Settings()) {
+    const QString name = ui::SettingControlName(setting.key);
+    const auto controls = dialog.findChildren<QWidget*>(name);
+    EXPECT_EQ(setting.shown ? 1 : 0, controls.size()) << setting.key;
+    keys << name;
+  }
+  for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+    if (control->objectName().startsWith(QStringLiteral("kcfg_"))) {
+      EXPECT_TRUE(keys.contains(control->objectName())) << control->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(PreferencesTest, EveryControlShowsItsStateAndTakesItBackOnOk) {

@@ -16,7 +16,9 @@
 #include <variant>
 #include <vector>
 
+#include "diag/diagnostics.h"
 #include "platform/codepage.h"
+#include "player/settingstable.h"
 #include "playerfixture.h"
 #include "support/testfiles.h"
 
@@ -558,6 +560,47 @@ TEST_F(SettingsTest, AStoreFromBeforeTheLookupOfNewDiscsKeepsEveryValueAndLooksN
   for (const Setting& setting : settings) {
     EXPECT_EQ(setting.value, Stored(setting.name)) << setting.name;
   }
+}
+
+// Every value added after the store's first form, now and later, is missing from an older
+// store: that store keeps every other value, and the added one takes its default without a note.
+// A damaged value of the first form still gives every default, and the diagnostics say which.
+TEST_F(SettingsTest, AStoreWithoutAnAddedValueKeepsTheRestAndAFallbackIsNoted) {
+  AddDrive('D', {180000, 200000});
+  AddDrive('E', {100000, 100000, 100000});
+  int added = 0;
+  for (const std::string& name : kWriteOrder) {
+    if (player::IsOriginalKey(name)) continue;
+    ++added;
+    SCOPED_TRACE(name);
+    QFile::remove(QString::fromStdString(RegistryStorePath().string()));
+    std::vector<Setting> settings = FullStore();
+    Remove(settings, name);
+    Store(settings);
+    const diag::Capture notes;
+    Start();
+    EXPECT_EQ(25, player->PreviewLength) << "not the default";
+    EXPECT_EQ(QStringLiteral("E:\\"), player->DefaultDrive);
+    EXPECT_FALSE(player->AutoscrollSongname);
+    for (const diag::Capture::Entry& note : notes.Entries()) {
+      EXPECT_NE(diag::Layer::Player, note.layer) << note.text;
+    }
+    Exit();
+  }
+  EXPECT_GE(added, 2) << "the UTF-8 choice and the lookup of new discs came later";
+
+  QFile::remove(QString::fromStdString(RegistryStorePath().string()));
+  std::vector<Setting> settings = FullStore();
+  Remove(settings, "Preview length");
+  Store(settings);
+  const diag::Capture notes;
+  Start();
+  ExpectDefaults();
+  ASSERT_EQ(1u, notes.Entries().size());
+  EXPECT_EQ(diag::Layer::Player, notes.Entries()[0].layer);
+  EXPECT_NE(std::string::npos, notes.Entries()[0].text.find("\"Preview length\""))
+      << notes.Entries()[0].text;
+  Exit();
 }
 
 TEST_F(SettingsTest, ValuesReadBeforeAFailureWithoutDefaultKeepWhatWasRead) {
