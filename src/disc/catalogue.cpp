@@ -15,6 +15,7 @@ namespace {
 const QString kDisc = QStringLiteral("Disc");
 // Added later than the other keys; older programs ignore it.
 const QString kDeemphasis = QStringLiteral("Deemphasis");
+const QString kRelease = QStringLiteral("Release");
 
 QString Read(const QString& file, const QString& section, const QString& key,
              const QString& defaultValue) {
@@ -75,6 +76,7 @@ void TCD::LoadCatalogue() {
   SetYear(Read(file, kDisc, QStringLiteral("Year"), QString()));
   SetComment(Read(file, kDisc, QStringLiteral("Comment"), QString()));
   Deemphasis = Read(file, kDisc, kDeemphasis, QStringLiteral("1")) != QStringLiteral("0");
+  Release = Read(file, kDisc, kRelease, QString());
 
   // A stored order that is no order of this disc is ignored; the natural one stays.
   bool valid = false;
@@ -111,6 +113,9 @@ void TCD::SaveCatalogue() {
   if (!Deemphasis || !Read(file, kDisc, kDeemphasis, QString()).isEmpty()) {
     Add(entries, kDisc, kDeemphasis, Deemphasis ? QStringLiteral("1") : QStringLiteral("0"));
   }
+  // Written once a release is known: a file that never had one stays as it was.
+  if (!Release.isEmpty() || !Read(file, kDisc, kRelease, QString()).isEmpty())
+    Add(entries, kDisc, kRelease, Release);
   for (int n = 1; n <= TrackCount && n <= Tracks.Count(); ++n) {
     const TCDTrack& track = Tracks.Items(n - 1);
     Add(entries, TrackSection(n), QStringLiteral("Title"), track.Title());

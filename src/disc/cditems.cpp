@@ -158,6 +158,7 @@ void TCD::ReadTOC(std::int32_t deviceId) {
     }
   }
   Deemphasis = true;
+  Release.clear();
   Loaded = true;
   CustomOrder = false;
 }

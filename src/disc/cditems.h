@@ -122,6 +122,9 @@ class TCD {
   // "Deemphasis", read as on when missing).
   int PreEmphasisTracks = 0;
   bool Deemphasis = true;
+  // The MusicBrainz release the description was taken from (the catalogue's "Release"), so that
+  // a later lookup offers it first and its cover can be fetched; empty when none is known.
+  QString Release;
   // Entry p holds the track played at position p + 1, or -1 for a removed entry; removed entries
   // stand after all tracks.
   std::vector<std::int8_t> Order;

@@ -3,6 +3,7 @@
 #include "diag/diagnostics.h"
 #include "disc/cditems.h"
 #include "disc/cp1251fit.h"
+#include "lookup/covers.h"
 #include "lookup/disctoc.h"
 
 namespace sorvo::lookup {
@@ -47,6 +48,30 @@ bool DiscDescriber::Start(const disc::TCD& cd, Done done, bool* unavailable) {
 
 void DiscDescriber::Abandon() {
   if (lookup_) lookup_->Abandon();
+  if (coverLookup_) coverLookup_->Abandon();
+}
+
+void DiscDescriber::FetchCover(const disc::TCD& cd, std::function<void()> kept) {
+  if (cd.Release.isEmpty() || !KeptCoverFile(cd.Ident).isEmpty()) return;
+  if (!coverLookup_) {
+    QString error;
+    coverLookup_ = NewDiscLookup(DefaultLookupOptions(), error);
+    if (!coverLookup_) return Note(diag::Severity::Error, error);
+  }
+  const QString ident = cd.Ident;
+  coverLookup_->Start(LookupSubject::Release(cd.Release), [ident, kept = std::move(kept)](
+                                                              const LookupResult& result) {
+    for (const LookupFailure& failure : result.failures)
+      Note(diag::Severity::Warning, failure.detail);
+    if (result.picture.isEmpty()) return;
+    QString why;
+    if (!KeepCover(ident, result.picture, why)) {
+      Note(diag::Severity::Warning,
+           QStringLiteral("the cover of disc %1 is not kept: %2").arg(ident, why));
+      return;
+    }
+    if (kept) kept();
+  });
 }
 
 bool DiscDescriber::Running() const {
@@ -63,6 +88,7 @@ FittedTexts ApplyFound(disc::TCD& cd, const FoundDescription& found) {
   if (!found.artist.isEmpty()) cd.SetArtist(fit(found.artist, fitted.artist));
   if (!found.album.isEmpty()) cd.SetAlbum(fit(found.album, fitted.album));
   if (!found.year.isEmpty()) cd.SetYear(found.year);
+  cd.Release = found.release;
   const int count = std::min<int>(static_cast<int>(found.titles.size()), cd.Tracks.Count());
   for (int i = 0; i < count; ++i) {
     const QString& title = found.titles[static_cast<std::size_t>(i)];

@@ -28,11 +28,18 @@ class DiscDescriber {
   // False, with nothing started, for a disc the services cannot be asked about or when the
   // service's module cannot be loaded (`unavailable` is then set).
   bool Start(const disc::TCD& cd, Done done, bool* unavailable = nullptr);
+  // Also ends a cover's fetch.
   void Abandon();
   bool Running() const;
 
+  // Fetches the front cover of the release the disc's description came from and keeps it beside
+  // the catalogue; `kept` runs on this thread once it is there. Nothing is asked for a disc
+  // without a release or whose cover is kept already. A refused picture is a note.
+  void FetchCover(const disc::TCD& cd, std::function<void()> kept);
+
  private:
   std::unique_ptr<DiscLookup> lookup_;
+  std::unique_ptr<DiscLookup> coverLookup_;
 };
 
 // What putting a description into the model had to change to fit the catalogue's code page.

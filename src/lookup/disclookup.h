@@ -2,6 +2,7 @@
 // A lookup of one disc in every online service of the list (lookup/lookupservice.h) at once. The
 // service itself (Qt Network, its thread) lives in a module that is loaded on the first lookup, so
 // that a player that never looks a disc up never loads the network libraries.
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <map>
@@ -37,9 +38,25 @@ struct LookupFailure {
   QString message;  // the user's line when the service said in its own words what went wrong
 };
 
+// What a lookup asks about: a disc by its table of contents, or a release that was found for it
+// (for its cover).
+struct LookupSubject {
+  LookupSubject(LookupToc disc = {}) : toc(std::move(disc)) {}  // NOLINT: a disc is a subject
+  static LookupSubject Release(QString id) {
+    LookupSubject subject;
+    subject.release = std::move(id);
+    return subject;
+  }
+
+  LookupToc toc;
+  QString release;  // a MusicBrainz release identity
+};
+
 struct LookupResult {
   // Every description found, in the order of the list of services.
   std::vector<FoundDescription> found;
+  // A picture found (the bytes as they came: not yet checked, nor decoded).
+  QByteArray picture;
   // The services that failed; a lookup that found something may still list one.
   std::vector<LookupFailure> failures;
 };
@@ -71,7 +88,7 @@ class DiscLookup {
   // Looks the disc up in every service on the service's own thread; `done` runs once, on the
   // thread that started the lookup (which must run an event loop), unless the lookup is
   // abandoned first. Starting a lookup abandons the one running.
-  virtual void Start(const LookupToc& toc, Done done) = 0;
+  virtual void Start(const LookupSubject& subject, Done done) = 0;
   // After this, a late answer changes nothing: `done` is not called.
   virtual void Abandon() = 0;
   virtual bool Running() const = 0;

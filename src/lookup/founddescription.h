@@ -14,6 +14,7 @@ struct FoundDescription {
   QString album;
   QString year;                 // four digits, or empty
   std::vector<QString> titles;  // one per track of the disc, track 1 first
+  QString release;              // MusicBrainz: the release's identity, which names its cover
 };
 
 // Why an answer gives no description. The lookup names each in one line for the user.

@@ -5,7 +5,8 @@
 namespace sorvo::lookup {
 
 const std::vector<const LookupService*>& LookupServices() {
-  static const std::vector<const LookupService*> services = {&CddbService(), &MusicBrainzService()};
+  static const std::vector<const LookupService*> services = {&CddbService(), &MusicBrainzService(),
+                                                             &CoverArtService()};
   return services;
 }
 

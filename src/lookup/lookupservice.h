@@ -21,6 +21,7 @@ struct ServiceRequest {
 // What one answer of a service gives.
 struct ServiceStep {
   std::vector<FoundDescription> found;
+  QByteArray picture;
   // More requests of the same service, asked one after another.
   std::vector<ServiceRequest> next;
   // Why this answer gives nothing; the service's other requests go on.
@@ -45,6 +46,10 @@ class LookupService {
 
   // The first requests about a disc; none for a table the service cannot take.
   virtual std::vector<ServiceRequest> RequestsFor(const LookupToc& toc) const = 0;
+  // The requests about a release found for the disc (another service's identity of it).
+  virtual std::vector<ServiceRequest> RequestsForRelease(const QString& /*release*/) const {
+    return {};
+  }
   // Why the service is not asked about a valid table it has no requests for, for the notes.
   virtual QString RefusalFor(const LookupToc& /*toc*/) const { return {}; }
   // An HTTP status beside 204 that says plainly that the service knows no such disc.
@@ -62,6 +67,7 @@ const std::vector<const LookupService*>& LookupServices();
 // The services of the list.
 const LookupService& CddbService();
 const LookupService& MusicBrainzService();
+const LookupService& CoverArtService();
 
 // Text from outside as a description may hold it: no control characters (a NUL would cut a
 // catalogue line, an escape sequence would reach a terminal), white space made single spaces.

@@ -83,6 +83,7 @@ std::optional<FoundDescription> DescriptionOf(const QJsonObject& release, const 
     found.album = Text(release.value(QLatin1String("title")));
     found.year = YearOf(release.value(QLatin1String("date")));
     found.titles = std::move(*titles);
+    found.release = Text(release.value(QLatin1String("id")));
     return found;
   }
   return std::nullopt;

@@ -1,6 +1,7 @@
 #include "mpris/mprisstate.h"
 
 #include <QDBusObjectPath>
+#include <QUrl>
 
 #include "player/playerstatus.h"
 
@@ -28,6 +29,7 @@ PlayerFacts FactsOf(const player::PlayerStatus& status) {
   facts.discIdent = track.discIdent;
   facts.artist = track.artist;
   facts.album = track.album;
+  if (!track.coverFile.isEmpty()) facts.artUrl = QUrl::fromLocalFile(track.coverFile).toString();
   if (track.trackNumber == 0) return facts;
   facts.trackNumber = track.trackNumber;
   facts.title = track.title;
@@ -65,6 +67,7 @@ QVariantMap Metadata(const PlayerFacts& facts) {
   metadata.insert(QStringLiteral("xesam:album"), facts.album);
   metadata.insert(QStringLiteral("xesam:trackNumber"), facts.trackNumber);
   metadata.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(TrackLengthUs(facts)));
+  if (!facts.artUrl.isEmpty()) metadata.insert(QStringLiteral("mpris:artUrl"), facts.artUrl);
   return metadata;
 }
 

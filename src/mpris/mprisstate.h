@@ -24,6 +24,7 @@ struct PlayerFacts {
   QString title;
   QString artist;
   QString album;
+  QString artUrl;  // file:// of the disc's kept cover, or empty
   std::uint32_t lengthMs = 0;
   bool canGoNext = false;
   bool canGoPrevious = false;

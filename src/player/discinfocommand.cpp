@@ -56,6 +56,7 @@ void TMainF::DiscPropMIClick() {
   PublishStatus();              // the description changed
   Status->AnnounceDisc();
   RefreshPlayList();
+  FetchCover();
 }
 
 void TMainF::ApplyDeemphasis() {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "lookup/covers.h"
 #include "platform/application.h"
 #include "platform/launchfeedback.h"
 #include "platform/registry.h"
@@ -147,6 +148,7 @@ void TMainF::PublishStatus() {
     track.discIdent = CD->Ident;
     track.artist = CD->Artist();
     track.album = CD->Album();
+    track.coverFile = lookup::KeptCoverFile(CD->Ident);
     can.canPlay = true;
     can.canPause = true;
   }

@@ -343,6 +343,9 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // Takes a found description into the model as the catalogue can hold it and saves it.
   void TakeFoundDescription(const lookup::FoundDescription& found);
   void AbandonNewDiscLookup();
+  // The cover of the release the disc's description came from, when none is kept yet; the
+  // media controls are told once it is there.
+  void FetchCover();
 
   QStringList arguments_;
   platform::MessageWindow* messageWindow_ = nullptr;

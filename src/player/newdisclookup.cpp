@@ -57,6 +57,11 @@ void TMainF::TakeFoundDescription(const lookup::FoundDescription& found) {
   PublishStatus();
   Status->AnnounceDisc();
   RefreshPlayList();
+  FetchCover();
+}
+
+void TMainF::FetchCover() {
+  if (CD) newDiscLookup_.FetchCover(*CD, [this] { PublishStatus(); });
 }
 
 }  // namespace sorvo::player

@@ -17,6 +17,7 @@ struct TrackFacts {
   QString discIdent;
   QString artist;
   QString album;
+  QString coverFile;    // the disc's kept cover, or empty
   int position = 0;     // place in the active order, 1-based; 0: none
   int trackNumber = 0;  // number on the disc, 1-based; 0: none
   QString title;

@@ -83,6 +83,7 @@ void TDiscInfoF::BuildControls() {
   AddLabel(GroupBox1, QStringLiteral("Комментарий"), {10, 74, 80, 16})->setBuddy(DiscCommentED);
   CDInfoTXT = AddLabel(GroupBox1, QString(), {10, 97, 196, 28});
   CDInfoTXT->setWordWrap(true);
+  BuildCover();
   LookupBTN = AddButton(GroupBox1, QStringLiteral("Найти в сети"), {210, 99, 84, 23});
   Button1 = AddButton(GroupBox1, QStringLiteral("Сброс"), {298, 99, 75, 23});
   // Enter on these small buttons confirms the dialog with OK, the default button, as it does in
@@ -155,6 +156,7 @@ void TDiscInfoF::FormCreate() {
   if (cd_ == nullptr) return;
   disc::TCD& cd = *cd_;
   ShowSummary();
+  ShowCover();
   // The model's own texts, copied first: each box's change handler writes into the model.
   const QString artist = cd.Artist();
   const QString album = cd.Album();

@@ -56,6 +56,8 @@ class TDiscInfoF : public QDialog {
   QLineEdit* YearED = nullptr;
   QLineEdit* DiscCommentED = nullptr;
   QLabel* CDInfoTXT = nullptr;
+  // The disc's kept cover, small, beside the summary line; hidden when there is none.
+  QLabel* CoverIMG = nullptr;
   QPushButton* Button1 = nullptr;
   QPushButton* LookupBTN = nullptr;  // "Найти в сети"
   // Group "Композиции".
@@ -97,6 +99,12 @@ class TDiscInfoF : public QDialog {
   // says so, and "Найти в сети" offers them without asking the services again.
   void OfferFound(const std::vector<lookup::FoundDescription>& found);
 
+  // Takes a picture file of the user's as the disc's cover (PNG or JPEG), as a drop on the
+  // dialog or the file chooser of the summary line's menu does; a refusal is said in the line.
+  void TakeCoverFile(const QString& file);
+  // Shows the kept cover, or none.
+  void ShowCover();
+
   // The tip of a box whose fetched text had characters the catalogue cannot hold.
   static const QString kFittedTip;
   // How long a lookup's message stands in the summary line's place before the summary comes
@@ -105,11 +113,15 @@ class TDiscInfoF : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Closing abandons a running lookup: a late answer changes nothing.
   void done(int result) override;
 
  private:
   void BuildControls();
+  void BuildCover();
+  void ChooseCoverFile();
   // Enter in a track's box: the next track (after the last, the first), its text selected.
   void NextTrackInto(QLineEdit* box);
   // The selected row as an index of the model's tracks, or -1.

@@ -138,6 +138,8 @@ void TDiscInfoF::ApplyFound(const lookup::FoundDescription& found) {
   for (int i = 0; i < count; ++i)
     TrackListLB->item(i)->setText(disc::RowNumberText(i + 1) + cd_->Tracks.Items(i).Title());
   TrackListLBClick();
+  ShowCover();
+  describer_->FetchCover(*cd_, [this] { ShowCover(); });
 }
 
 void TDiscInfoF::MarkFitted(QLineEdit* box, bool fitted) {

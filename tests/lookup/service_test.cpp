@@ -340,6 +340,45 @@ TEST_F(LookupServiceTest, FetchedTextsCarryNoControlCharacters) {
   EXPECT_EQ(result.found[1].album, QStringLiteral("W2J"));
 }
 
+TEST_F(LookupServiceTest, AReleasesCoverIsFetchedThroughTheArchivesRedirect) {
+  const QByteArray picture = QByteArrayLiteral("\xff\xd8\xff\xe0 a picture's bytes");
+  server.SetHandler([this, &picture](const HttpRequest& request) {
+    const QString path = request.url.path();
+    if (path == QStringLiteral("/coverart/release/r2/front-250")) {
+      return HttpAnswer{307,
+                        "",
+                        "text/plain",
+                        {{"Location", (server.Url() + "/coverart/images/r2-250.jpg").toUtf8()}},
+                        0,
+                        false};
+    }
+    if (path == QStringLiteral("/coverart/images/r2-250.jpg"))
+      return HttpAnswer{200, picture, "image/jpeg", {}, 0, false};
+    return RecordedHttpAnswer("garbage.txt", 404);
+  });
+  std::unique_ptr<DiscLookup> lookup = NewLookup();
+  ASSERT_TRUE(lookup);
+  const auto fetch = [&lookup](const QString& release) {
+    std::optional<LookupResult> result;
+    lookup->Start(LookupSubject::Release(release),
+                  [&result](const LookupResult& r) { result = r; });
+    EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 15000));
+    return result.value_or(LookupResult{});
+  };
+  const LookupResult found = fetch(QStringLiteral("r2"));
+  EXPECT_EQ(found.picture, picture);
+  EXPECT_TRUE(found.found.empty());
+  EXPECT_TRUE(found.failures.empty());
+  ASSERT_EQ(server.Requests().size(), 2u);  // no disc service is asked about a release
+
+  // A release without a front cover finds nothing; a name that is no identity is not sent.
+  const LookupResult none = fetch(QStringLiteral("r3"));
+  EXPECT_TRUE(none.picture.isEmpty());
+  EXPECT_TRUE(none.failures.empty());
+  EXPECT_TRUE(fetch(QStringLiteral("../../ws/2")).picture.isEmpty());
+  EXPECT_EQ(server.Requests().size(), 3u);
+}
+
 TEST_F(LookupServiceTest, ASlowDownIsWaitedForAsAskedAndRetriedOnce) {
   int musicBrainzRequests = 0;
   server.SetHandler([&musicBrainzRequests](const HttpRequest& request) {

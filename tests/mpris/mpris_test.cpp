@@ -4,7 +4,10 @@
 
 #include <limits>
 
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QImage>
+#include <QUrl>
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -18,6 +21,7 @@
 #include <memory>
 
 #include "audio/audiosink.h"
+#include "lookup/covers.h"
 #include "mpris/mprisservice.h"
 #include "mprisbus.h"
 #include "platform/codepage.h"
@@ -241,6 +245,27 @@ TEST_F(MprisTest, MetadataComesFromTheDiscsCatalogueFile) {
   EXPECT_EQ(0, Get(QStringLiteral("Position")).toLongLong()) << "before the start: the start";
   Call(QStringLiteral("Seek"), {qlonglong{80000000}});
   EXPECT_EQ(1, CurrentTrack()) << "past the end: the next position of the order";
+}
+
+TEST_F(MprisTest, ADiscsKeptCoverIsItsArt) {
+  drives::VirtualDisc disc = drives::VirtualDisc::Audio({60000, 70000});
+  disc.identity = "2C1E0A03";
+  QImage picture(64, 64, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  QString why;
+  ASSERT_TRUE(lookup::KeepCover(QStringLiteral("2C1E0A03"), png, why)) << why.toStdString();
+  StartPlayer(disc);
+  EXPECT_EQ(test::ToMap(Get(QStringLiteral("Metadata"))).value("mpris:artUrl").toString(),
+            QUrl::fromLocalFile(catalogue.file(QStringLiteral("covers/2C1E0A03.jpg"))).toString());
+}
+
+TEST_F(MprisTest, ADiscWithoutACoverHasNoArt) {
+  StartPlayer(drives::VirtualDisc::Audio({60000}));
+  EXPECT_FALSE(test::ToMap(Get(QStringLiteral("Metadata"))).contains("mpris:artUrl"));
 }
 
 TEST_F(MprisTest, SeeksByTheLargestOffsetsStayInTheirDirection) {

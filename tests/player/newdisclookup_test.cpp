@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "lookup/covers.h"
 #include "lookup/disclookup.h"
 #include "lookup/recordedanswers.h"
 #include "lookupserver.h"
@@ -197,6 +200,44 @@ TEST_F(NewDiscLookupTest, ControlCharactersOfAnEntryNeverReachTheCatalogueFile) 
     const auto byte = static_cast<unsigned char>(c);
     EXPECT_TRUE(byte >= 0x20 ? byte != 0x7F : c == '\r' || c == '\n') << int{byte};
   }
+}
+
+TEST_F(NewDiscLookupTest, AReleaseTakenBringsItsCoverWhichALaterInsertionShowsWithoutAsking) {
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage picture(300, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  }
+  server.SetHandler([&png](const HttpRequest& request) {
+    if (IsCddbRequest(request)) return RecordedHttpAnswer("cddb-query-none.txt");
+    if (test::IsRequestOf(request, lookup::CoverArtService())) {
+      return request.url.path() == QStringLiteral("/coverart/release/r2/front-250")
+                 ? HttpAnswer{200, png, "image/png", {}, 0, false}
+                 : RecordedHttpAnswer("garbage.txt", 404);
+    }
+    return RecordedHttpAnswer("musicbrainz-discid-one.json");
+  });
+  StartLookingUp();
+  WaitForLookup();
+  const QString ident = player->CD->Ident;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lookup::KeptCoverFile(ident).isEmpty(); }, 5000));
+  EXPECT_EQ(lookup::KeptCoverFile(ident),
+            catalogue.file(QStringLiteral("covers/") + ident + ".jpg"));
+  EXPECT_EQ(player->Status->Track().coverFile, lookup::KeptCoverFile(ident))
+      << "the media controls are told";
+  const std::string file = test::ReadFileBytes(catalogue.file(ident));
+  EXPECT_NE(file.find("Release=r2\r\n"), std::string::npos) << file;
+
+  // The disc read again, as at its next insertion: described and with its cover, it asks nothing.
+  const std::size_t asked = server.Requests().size();
+  player->N5Click();
+  QTest::qWait(300);
+  EXPECT_EQ(server.Requests().size(), asked);
+  EXPECT_EQ(player->CD->Release, QStringLiteral("r2"));
+  EXPECT_EQ(player->Status->Track().coverFile, lookup::KeptCoverFile(ident));
 }
 
 TEST_F(NewDiscLookupTest, NothingIsSentWhenSwitchedOffOrWhenTheDiscHasItsFile) {

@@ -6,12 +6,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolTip>
+#include <QUrl>
 #include <QtTest/QTest>
 
 #include "dialogtyping.h"
@@ -319,6 +325,69 @@ TEST_F(DiscInfoTest, AScreenReaderNamesEachBoxByItsLabel) {
     ASSERT_NE(nullptr, described);
     EXPECT_EQ(QString::fromUtf8(label), described->text(QAccessible::Name));
   }
+}
+
+}  // namespace
+
+namespace {
+
+class DiscInfoCoverTest : public test::DiscFixture {
+ protected:
+  void SetUp() override {
+    DiscFixture::SetUp();
+    InsertCatalogueDisc();
+    cd.ReadTOC(deviceId);
+  }
+  // Drops a file on the dialog as a file manager does; whether the dialog took the drag.
+  static bool Drop(ui::TDiscInfoF& dialog, const QString& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &drop);
+    return true;
+  }
+
+  disc::TCD cd;
+};
+
+TEST_F(DiscInfoCoverTest, ADroppedPictureBecomesTheCoverBesideTheSummaryAndRubbishIsRefused) {
+  ui::TDiscInfoF dialog(cd);
+  dialog.show();
+  // No cover: no picture, and the summary line where it always is.
+  EXPECT_FALSE(dialog.CoverIMG->isVisible());
+  const QRect summary = dialog.CDInfoTXT->geometry();
+  EXPECT_EQ(summary, QRect(10, 97, 196, 28));
+
+  const QString rubbish = catalogue.file(QStringLiteral("cover.png"));
+  QFile text(rubbish);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a picture");
+  text.close();
+  EXPECT_FALSE(Drop(dialog, catalogue.file(QStringLiteral("notes.txt")))) << "not a picture file";
+  ASSERT_TRUE(Drop(dialog, rubbish));
+  EXPECT_EQ(dialog.CDInfoTXT->toolTip(),
+            QStringLiteral("Обложка не принята: это не рисунок PNG или JPEG."));
+  EXPECT_FALSE(dialog.CoverIMG->isVisible());
+
+  const QString picture = catalogue.file(QStringLiteral("mine.jpg"));
+  QImage image(800, 800, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(picture, "JPEG"));
+  ASSERT_TRUE(Drop(dialog, picture));
+  EXPECT_TRUE(dialog.CoverIMG->isVisible());
+  EXPECT_EQ(dialog.CoverIMG->geometry().top(), summary.top());
+  EXPECT_GE(dialog.CDInfoTXT->geometry().left(), dialog.CoverIMG->geometry().right());
+  EXPECT_EQ(dialog.CDInfoTXT->geometry().right(), summary.right());
+  EXPECT_EQ(QImageReader(catalogue.file(QStringLiteral("covers/2C1E0A03.jpg"))).size(),
+            QSize(500, 500));
+
+  // Opened again, the dialog shows the kept cover at once.
+  ui::TDiscInfoF again(cd);
+  again.show();
+  EXPECT_TRUE(again.CoverIMG->isVisible());
 }
 
 }  // namespace

@@ -35,11 +35,11 @@ QString HttpDetail(const FetchOutcome& outcome) {
 
 }  // namespace
 
-LookupJob::LookupJob(QNetworkAccessManager& network, LookupOptions options, LookupToc toc,
+LookupJob::LookupJob(QNetworkAccessManager& network, LookupOptions options, LookupSubject subject,
                      Slot slot, Done done)
     : network_(network),
       options_(std::move(options)),
-      toc_(std::move(toc)),
+      subject_(std::move(subject)),
       slot_(std::move(slot)),
       done_(std::move(done)) {}
 
@@ -49,9 +49,11 @@ void LookupJob::Start() {
     ServiceOptions options = given != options_.services.end()
                                  ? given->second
                                  : ServiceOptions{service->PublicUrl(), service->SpacingMs()};
-    std::vector<ServiceRequest> requests = service->RequestsFor(toc_);
+    const bool aboutRelease = !subject_.release.isEmpty();
+    std::vector<ServiceRequest> requests =
+        aboutRelease ? service->RequestsForRelease(subject_.release) : service->RequestsFor(toc_);
     // A disc the service has no name for is not asked about; the diagnostics say why.
-    if (requests.empty()) {
+    if (requests.empty() && !aboutRelease) {
       if (const QString refusal = service->RefusalFor(toc_); !refusal.isEmpty()) {
         result_.failures.push_back({LookupFault::None,
                                     service->Name(),
@@ -97,6 +99,8 @@ void LookupJob::Answered(std::size_t run, const ServiceRequest& request,
     return Fail(run, LookupFault::Malformed, QStringLiteral("an empty answer (HTTP 200)"));
 
   ServiceStep step = service.Read(request, outcome.body, toc_);
+  if (!step.picture.isEmpty() && result_.picture.isEmpty())
+    result_.picture = std::move(step.picture);
   for (FoundDescription& found : step.found) {
     CleanFetchedTexts(found);
     current.found.push_back(std::move(found));

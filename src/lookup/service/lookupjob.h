@@ -20,7 +20,7 @@ class LookupJob final : public QObject {
   // for all lookups.
   using Slot = std::function<int(const QString& key, int spacingMs)>;
 
-  LookupJob(QNetworkAccessManager& network, LookupOptions options, LookupToc toc, Slot slot,
+  LookupJob(QNetworkAccessManager& network, LookupOptions options, LookupSubject subject, Slot slot,
             Done done);
 
   void Start();
@@ -42,7 +42,8 @@ class LookupJob final : public QObject {
 
   QNetworkAccessManager& network_;
   const LookupOptions options_;
-  const LookupToc toc_;
+  const LookupSubject subject_;
+  const LookupToc& toc_ = subject_.toc;
   Slot slot_;
   Done done_;
   std::vector<Run> runs_;

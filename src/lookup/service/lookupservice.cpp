@@ -88,13 +88,13 @@ class ServiceLookup final : public DiscLookup {
     return_->receiver = nullptr;
   }
 
-  void Start(const LookupToc& toc, Done done) override {
+  void Start(const LookupSubject& subject, Done done) override {
     Abandon();
     done_ = std::move(done);
     running_ = true;
     ServiceThread& service = ServiceThread::Instance();
     const std::uint64_t generation = return_->generation;
-    QMetaObject::invokeMethod(service.Context(), [toc, generation, back = return_,
+    QMetaObject::invokeMethod(service.Context(), [subject, generation, back = return_,
                                                   options = options_, &service, this] {
       auto deliver = [back, generation, this](const LookupResult& result) {
         {
@@ -109,9 +109,9 @@ class ServiceLookup final : public DiscLookup {
           }
         }
       };
-      if (!toc.IsValid()) return deliver({});
+      if (subject.release.isEmpty() && !subject.toc.IsValid()) return deliver({});
       auto* job = new LookupJob(
-          service.Network(), options, toc,
+          service.Network(), options, subject,
           [&service](const QString& key, int spacingMs) { return service.Slot(key, spacingMs); },
           deliver);
       job->setParent(service.Context());
