@@ -163,7 +163,7 @@ CddbReadAnswer ParseCddbRead(QByteArrayView answer, const QString& discId, int t
       const int index = key.mid(6).toInt(&ok);
       if (!ok || index < 0 || index >= kMaxTracks) return {AnswerFault::Malformed, {}};
       target = &titles[index];
-    } else if (key == "DISCID" || key == "DTITLE" || key == "DYEAR") {
+    } else if (key == "DISCID" || key == "DTITLE" || key == "DYEAR" || key == "DGENRE") {
       target = &values[key];
     } else {
       continue;
@@ -191,6 +191,7 @@ CddbReadAnswer ParseCddbRead(QByteArrayView answer, const QString& discId, int t
   found.artist = separator < 0 ? discTitle : discTitle.left(separator).trimmed();
   found.album = separator < 0 ? discTitle : discTitle.mid(separator + 3).trimmed();
   found.year = YearOf(Unescape(values["DYEAR"]));
+  found.genre = Unescape(values["DGENRE"]);
   for (const auto& [index, raw] : titles) {
     QString title = Unescape(raw);
     // A disc of various artists names each track's artist before " / ".

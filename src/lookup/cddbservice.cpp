@@ -87,6 +87,7 @@ class Cddb final : public LookupService {
                     ReadCddbStatus(body));
     }
     answer.description->exact = request.exact;
+    answer.description->category = request.subject.section(u' ', 0, 0);
     ServiceStep step;
     step.found.push_back(std::move(*answer.description));
     return step;

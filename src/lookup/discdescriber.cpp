@@ -1,5 +1,9 @@
 #include "lookup/discdescriber.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
 #include "diag/diagnostics.h"
 #include "disc/cditems.h"
 #include "disc/cp1251fit.h"
@@ -76,6 +80,33 @@ void DiscDescriber::FetchCover(const disc::TCD& cd, std::function<void()> kept) 
 
 bool DiscDescriber::Running() const {
   return lookup_ && lookup_->Running();
+}
+
+void OrderForChoice(std::vector<FoundDescription>& found, const disc::TCD& cd) {
+  // The disc's own lengths, from the starts and the disc's end, as its table of contents has them.
+  std::vector<std::int64_t> own;
+  const int count = cd.Tracks.Count();
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t start = cd.Tracks.Items(i).StartPos();
+    const std::int64_t end = i + 1 < count
+                                 ? cd.Tracks.Items(i + 1).StartPos()
+                                 : cd.Tracks.Items(0).StartPos() + std::int64_t{cd.Length};
+    own.push_back(end - start);
+  }
+  const auto distance = [&own](const FoundDescription& description) -> std::int64_t {
+    const std::vector<std::uint32_t>& lengths = description.trackLengthsMs;
+    if (lengths.size() != own.size()) return 0;
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) sum += std::abs(lengths[i] - own[i]);
+    return sum;
+  };
+  const auto rank = [&](const FoundDescription& description) {
+    const bool taken = !cd.Release.isEmpty() && description.release == cd.Release;
+    return std::tuple(!taken, !description.exact, distance(description));
+  };
+  std::stable_sort(
+      found.begin(), found.end(),
+      [&rank](const FoundDescription& a, const FoundDescription& b) { return rank(a) < rank(b); });
 }
 
 FittedTexts ApplyFound(disc::TCD& cd, const FoundDescription& found) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "lookup/disclookup.h"
 
@@ -41,6 +42,11 @@ class DiscDescriber {
   std::unique_ptr<DiscLookup> lookup_;
   std::unique_ptr<DiscLookup> coverLookup_;
 };
+
+// The descriptions in the order the user is offered them: the release the disc's description
+// came from first, then those of this very disc, then by how near their track lengths come to
+// the disc's (one that gives no lengths counts as near as its service's identity says).
+void OrderForChoice(std::vector<FoundDescription>& found, const disc::TCD& cd);
 
 // What putting a description into the model had to change to fit the catalogue's code page.
 struct FittedTexts {

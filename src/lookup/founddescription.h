@@ -1,6 +1,7 @@
 #pragma once
 // A disc description as a service gives it, before it is brought into the catalogue's code page.
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace sorvo::lookup {
@@ -15,6 +16,18 @@ struct FoundDescription {
   QString year;                 // four digits, or empty
   std::vector<QString> titles;  // one per track of the disc, track 1 first
   QString release;              // MusicBrainz: the release's identity, which names its cover
+
+  // What tells releases apart in the chooser; empty or 0 where the service does not say.
+  QString country;
+  QString label;
+  QString catalogueNumber;
+  QString barcode;
+  QString format;
+  int discNumber = 0;
+  int discCount = 0;
+  std::vector<std::uint32_t> trackLengthsMs;  // per track, when the service gives every one
+  QString category;                           // CDDB: the entry's category
+  QString genre;                              // CDDB: DGENRE
 };
 
 // Why an answer gives no description. The lookup names each in one line for the user.

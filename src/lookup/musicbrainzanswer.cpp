@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace sorvo::lookup {
@@ -68,6 +69,37 @@ std::optional<std::vector<QString>> TitlesOf(const QJsonObject& medium, int trac
   return titles;
 }
 
+// Each track's length in milliseconds, or none when a track does not say.
+std::vector<std::uint32_t> LengthsOf(const QJsonObject& medium) {
+  constexpr qint64 kLongest = 100LL * 60 * 1000;
+  std::vector<std::uint32_t> lengths;
+  for (const QJsonValue& track : medium.value(QLatin1String("tracks")).toArray()) {
+    const QJsonObject object = track.toObject();
+    QJsonValue length = object.value(QLatin1String("length"));
+    if (!length.isDouble())
+      length = object.value(QLatin1String("recording")).toObject().value(QLatin1String("length"));
+    const qint64 ms = length.isDouble() ? length.toInteger() : -1;
+    if (ms <= 0 || ms > kLongest) return {};
+    lengths.push_back(static_cast<std::uint32_t>(ms));
+  }
+  return lengths;
+}
+
+void AddDetails(FoundDescription& found, const QJsonObject& release, const QJsonObject& medium) {
+  found.country = Text(release.value(QLatin1String("country")));
+  found.barcode = Text(release.value(QLatin1String("barcode")));
+  const QJsonObject labelInfo =
+      release.value(QLatin1String("label-info")).toArray().first().toObject();
+  found.label =
+      Text(labelInfo.value(QLatin1String("label")).toObject().value(QLatin1String("name")));
+  found.catalogueNumber = Text(labelInfo.value(QLatin1String("catalog-number")));
+  found.format = Text(medium.value(QLatin1String("format")));
+  found.discNumber = std::clamp(medium.value(QLatin1String("position")).toInt(), 0, 999);
+  found.discCount = static_cast<int>(
+      std::min<qsizetype>(release.value(QLatin1String("media")).toArray().size(), 999));
+  found.trackLengthsMs = LengthsOf(medium);
+}
+
 std::optional<FoundDescription> DescriptionOf(const QJsonObject& release, const QString& discId,
                                               int trackCount, bool byIdentity) {
   for (const QJsonValue& value : release.value(QLatin1String("media")).toArray()) {
@@ -84,6 +116,7 @@ std::optional<FoundDescription> DescriptionOf(const QJsonObject& release, const 
     found.year = YearOf(release.value(QLatin1String("date")));
     found.titles = std::move(*titles);
     found.release = Text(release.value(QLatin1String("id")));
+    AddDetails(found, release, medium);
     return found;
   }
   return std::nullopt;

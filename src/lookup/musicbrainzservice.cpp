@@ -19,7 +19,7 @@ class MusicBrainz final : public LookupService {
   std::vector<ServiceRequest> RequestsFor(const LookupToc& toc) const override {
     // MusicBrainz names no disc past 90 minutes, nor one without audio.
     if (!toc.IsValid() || toc.MusicBrainzId().isEmpty()) return {};
-    return {{QStringLiteral("/ws/2/discid/%1?toc=%2&inc=artist-credits+recordings&fmt=json")
+    return {{QStringLiteral("/ws/2/discid/%1?toc=%2&inc=artist-credits+labels+recordings&fmt=json")
                  .arg(toc.MusicBrainzId(), QString(toc.MusicBrainzToc()).replace(u' ', u'+')),
              "application/json",
              {},

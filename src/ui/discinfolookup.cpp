@@ -115,8 +115,10 @@ void TDiscInfoF::LookupDone(const lookup::LookupResult& result) {
     ShowLookupMessage(lookup::NothingFoundMessage(result));
     return;
   }
-  const int chosen = lookup::TakesItself(result) ? 0 : ChooseFoundDescription(this, result.found);
-  if (chosen >= 0 && cd_ != nullptr) ApplyFound(result.found[static_cast<std::size_t>(chosen)]);
+  std::vector<lookup::FoundDescription> found = result.found;
+  lookup::OrderForChoice(found, *cd_);
+  const int chosen = lookup::TakesItself(result) ? 0 : ChooseFoundDescription(this, found);
+  if (chosen >= 0 && cd_ != nullptr) ApplyFound(found[static_cast<std::size_t>(chosen)]);
 }
 
 void TDiscInfoF::ApplyFound(const lookup::FoundDescription& found) {

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "ui/fonts.h"
@@ -31,6 +32,21 @@ QString FoundDescriptionText(const lookup::FoundDescription& found) {
   if (!found.year.isEmpty()) text += QStringLiteral(" (") + found.year + u')';
   text += QStringLiteral(", ") + TrackCountText(found.titles.size()) + QStringLiteral(", ");
   text += found.source;
+  // The second line tells releases of one album apart.
+  QStringList details;
+  const auto add = [&details](const QString& detail) {
+    if (!detail.trimmed().isEmpty()) details << detail.trimmed();
+  };
+  add(found.country);
+  add(found.label + u' ' + found.catalogueNumber);
+  if (!found.barcode.isEmpty()) add(QStringLiteral("штрихкод ") + found.barcode);
+  add(found.format);
+  if (found.discCount > 1)
+    add(QStringLiteral("диск %1 из %2").arg(found.discNumber).arg(found.discCount));
+  add(found.category);
+  if (!found.genre.isEmpty()) add(QStringLiteral("жанр ") + found.genre);
+  if (!found.exact) add(QStringLiteral("похожий диск"));
+  if (!details.isEmpty()) text += u'\n' + details.join(QStringLiteral(", "));
   return text;
 }
 
@@ -51,7 +67,7 @@ int ChooseFoundDescription(QWidget* parent, const std::vector<lookup::FoundDescr
   QObject::connect(buttons, &QDialogButtonBox::accepted, &chooser, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &chooser, &QDialog::reject);
   QObject::connect(list, &QListWidget::itemDoubleClicked, &chooser, &QDialog::accept);
-  chooser.resize(420, 200);
+  chooser.resize(460, 240);
   if (chooser.exec() != QDialog::Accepted) return -1;
   return list->currentRow();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The small chooser of the descriptions a lookup found: one row each, "Исполнитель — Альбом
-// (год), N композиций, источник".
+// (год), N композиций, источник", and a second line of what tells releases apart (country,
+// label and catalogue number, barcode, format, disc n of m; for CDDB the category and genre).
 #include <QString>
 #include <vector>
 

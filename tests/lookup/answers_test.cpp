@@ -264,6 +264,18 @@ TEST(MusicBrainzAnswerTest, TheMediumHoldingTheDiscIsTakenFromEachRelease) {
   EXPECT_EQ(first.titles[3], QStringLiteral("Tokyo 東京"));
   EXPECT_EQ(answer.descriptions[1].album, QStringLiteral("Winter Songs (Deluxe)"));
   EXPECT_EQ(answer.descriptions[1].year, QStringLiteral("2004"));
+  // What tells the releases apart, and which disc this is.
+  EXPECT_TRUE(first.exact);
+  EXPECT_EQ(first.release, QStringLiteral("r1"));
+  EXPECT_EQ(first.country, QStringLiteral("NO"));
+  EXPECT_EQ(first.format, QStringLiteral("CD"));
+  EXPECT_EQ(first.discNumber, 2);
+  EXPECT_EQ(first.discCount, 2);
+  EXPECT_EQ(first.trackLengthsMs.size(), 22u);
+  const FoundDescription& deluxe = answer.descriptions[1];
+  EXPECT_EQ(deluxe.label, QStringLiteral("Nordic Records"));
+  EXPECT_EQ(deluxe.catalogueNumber, QStringLiteral("NR-2004"));
+  EXPECT_EQ(deluxe.barcode, QStringLiteral("7041234567890"));
 }
 
 TEST(MusicBrainzAnswerTest, ASearchBySimilarTableTakesCdMediaOfTheDiscsTrackCount) {
@@ -273,6 +285,7 @@ TEST(MusicBrainzAnswerTest, ASearchBySimilarTableTakesCdMediaOfTheDiscsTrackCoun
   ASSERT_EQ(answer.fault, AnswerFault::None);
   ASSERT_EQ(answer.descriptions.size(), 1u);
   EXPECT_EQ(answer.descriptions[0].titles.size(), 22u);
+  EXPECT_FALSE(answer.descriptions[0].exact) << "a like table names a similar disc";
 }
 
 TEST(MusicBrainzAnswerTest, AnswersWithoutADescription) {

@@ -99,7 +99,7 @@ TEST_F(LookupServiceTest, BothServicesAreAskedAsTheirRulesSayAndEveryMatchIsFoun
                 QStringLiteral("/musicbrainz/ws/2/discid/xUp1F2NkfP8s8jaeFn_Av3jNEI4-"));
       const QString query = request.url.query(QUrl::FullyDecoded);
       EXPECT_TRUE(query.startsWith(QStringLiteral("toc=1+22+303602+150+9700+")));
-      EXPECT_TRUE(query.endsWith(QStringLiteral("&inc=artist-credits+recordings&fmt=json")));
+      EXPECT_TRUE(query.endsWith(QStringLiteral("&inc=artist-credits+labels+recordings&fmt=json")));
     }
   }
   ASSERT_EQ(cddbCommands.size(), 3u);

@@ -125,10 +125,12 @@ TEST_F(DiscInfoLookupTest, SeveralMatchesAreListedAndTheChosenOneFillsTheEditsAs
   ASSERT_TRUE(chooserRows);
   ASSERT_EQ(chooserRows->size(), 3);
   EXPECT_EQ((*chooserRows)[0],
-            QStringLiteral("Nordic Artist — Winter Songs (1999), 22 композиции, CDDB"));
+            QStringLiteral(
+                "Nordic Artist — Winter Songs (1999), 22 композиции, CDDB\nrock, жанр Ambient"));
   EXPECT_EQ(
       (*chooserRows)[2],
-      QStringLiteral("Nordic Artist — Winter Songs (Deluxe) (2004), 22 композиции, MusicBrainz"));
+      QStringLiteral("Nordic Artist — Winter Songs (Deluxe) (2004), 22 композиции, MusicBrainz\n"
+                     "NO, Nordic Records NR-2004, штрихкод 7041234567890, CD"));
   // The confirmed description is in the catalogue file, in Windows-1251.
   const std::string file = test::ReadFileBytes(catalogue.file(player->CD->Ident));
   EXPECT_NE(file.find(platform::Utf8ToCp1251("Title=Зимний вечер")), std::string::npos) << file;
