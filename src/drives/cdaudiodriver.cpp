@@ -256,6 +256,22 @@ MCIERROR CdAudioDriver::Status(DeviceContext& device, std::uint32_t flags, MCI_S
       p.dwReturn = toc.TrackAt(position);
       return MCIERR_NO_ERROR;
     }
+    case MCI_SORVO_STATUS_INDEX_COUNT: {
+      std::size_t index = 0;
+      if (const MCIERROR error = trackIndex(index); error != 0) return error;
+      p.dwReturn = static_cast<std::uint32_t>(toc.tracks[index].indexMs.size() + 1);
+      return MCIERR_NO_ERROR;
+    }
+    case MCI_SORVO_STATUS_INDEX_POSITION: {
+      if (!withTrack) return MCIERR_MISSING_PARAMETER;
+      const std::uint32_t track = p.dwTrack & 0xFF;
+      const std::uint32_t mark = p.dwTrack >> 8;
+      if (track == 0 || track > toc.tracks.size()) return MCIERR_OUTOFRANGE;
+      const std::vector<std::uint32_t>& marks = toc.tracks[track - 1].indexMs;
+      if (mark < 2 || mark - 2 >= marks.size()) return MCIERR_OUTOFRANGE;
+      p.dwReturn = ToTimeFormat(device.timeFormat, marks[mark - 2], toc);
+      return MCIERR_NO_ERROR;
+    }
     case MCI_SORVO_STATUS_PREEMPHASIS: {
       std::size_t index = 0;
       if (const MCIERROR error = trackIndex(index); error != 0) return error;

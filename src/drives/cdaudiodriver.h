@@ -18,6 +18,8 @@ struct TocTrack {
   std::uint32_t startMs = 0;
   bool audio = true;
   bool preEmphasis = false;  // mastered with pre-emphasis, to be played through de-emphasis
+  std::vector<std::uint32_t>
+      indexMs{};  // where INDEX 02, 03, ... begin, from the start of the disc
 };
 
 struct DiscToc {

@@ -38,12 +38,26 @@ std::int32_t DiscLayout::TrackEnd(std::size_t index) const {
 DiscToc DiscLayout::ToDiscToc() const {
   DiscToc toc;
   for (const Track& track : tracks) {
-    toc.tracks.push_back({SectorToMs(track.lba), track.audio, track.preEmphasis});
+    toc.tracks.push_back({SectorToMs(track.lba), track.audio, track.preEmphasis, {}});
+    for (const std::int32_t lba : track.indexLbas)
+      toc.tracks.back().indexMs.push_back(SectorToMs(lba));
   }
   toc.leadOutMs = SectorToMs(leadOutLba);
   toc.upc = mcn;
   toc.firstTrack = firstTrack;
   return toc;
+}
+
+void DiscLayout::SetIndexMarks(const std::vector<std::vector<std::int32_t>>& offsets) {
+  for (std::size_t i = 0; i < tracks.size() && i < offsets.size(); ++i) {
+    std::vector<std::int32_t>& marks = tracks[i].indexLbas;
+    marks.clear();
+    for (const std::int32_t offset : offsets[i]) {
+      const std::int32_t lba = tracks[i].lba + offset;
+      const std::int32_t after = marks.empty() ? tracks[i].lba : marks.back();
+      if (lba > after && lba < TrackEnd(i)) marks.push_back(lba);
+    }
+  }
 }
 
 std::string DiscLayout::FreedbId() const {
@@ -79,7 +93,7 @@ bool ReadDiscLayout(CdIo_t* cdio, DiscLayout& layout, std::string& error) {
     // FLAGS PRE of a CUE sheet, PRE_EMPHASIS of a cdrdao TOC, the control bits of a drive's
     // table of contents: libcdio tells them all alike. Only audio is ever filtered.
     layout.tracks.push_back(
-        {lba, audio, audio && cdio_get_track_preemphasis(cdio, n) == CDIO_TRACK_FLAG_TRUE});
+        {lba, audio, audio && cdio_get_track_preemphasis(cdio, n) == CDIO_TRACK_FLAG_TRUE, {}});
   }
   layout.leadOutLba = cdio_get_track_lba(cdio, CDIO_CDROM_LEADOUT_TRACK);
   if (layout.leadOutLba == CDIO_INVALID_LBA) {

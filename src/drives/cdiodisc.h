@@ -32,6 +32,8 @@ struct DiscLayout {
     std::int32_t lba = 0;  // absolute sector address: track 1 usually at 150
     bool audio = true;
     bool preEmphasis = false;  // the control bits mark it as mastered with pre-emphasis
+    // Where its index marks INDEX 02, 03, ... begin, absolute, in disc order within the track.
+    std::vector<std::int32_t> indexLbas{};
   };
   std::vector<Track> tracks;  // in disc order, the disc's first track first
   int firstTrack = 1;         // the disc's own number of its first track (a sheet may start at 4)
@@ -46,6 +48,9 @@ struct DiscLayout {
   std::int32_t TrackEnd(std::size_t index) const;
 
   DiscToc ToDiscToc() const;
+  // Takes index marks, as sectors from the start of each track (the first track first), and
+  // keeps those that lie inside their track, in order.
+  void SetIndexMarks(const std::vector<std::vector<std::int32_t>>& offsets);
   // Freedb disc id from the exact sector addresses of every track, 8 upper-case hex digits.
   std::string FreedbId() const;
 };

@@ -58,7 +58,24 @@ struct CueFiles {
   std::string otherType;              // a FILE type other than raw data (WAVE, MP3, ...), if any
   std::int32_t lastIndex = -1;        // the sector of the sheet's last INDEX in the data file
   int smallestSector = 2352;          // bytes of the smallest sector of its tracks' modes
+  // Each track's INDEX lines: number and sector in the data file.
+  std::vector<std::vector<std::pair<int, std::int32_t>>> indexes;
 };
+
+// Each track's marks INDEX 02 and on as sectors from its INDEX 01.
+std::vector<std::vector<std::int32_t>> IndexOffsets(const CueFiles& cue) {
+  std::vector<std::vector<std::int32_t>> offsets;
+  for (const auto& track : cue.indexes) {
+    offsets.emplace_back();
+    const auto one =
+        std::find_if(track.begin(), track.end(), [](const auto& i) { return i.first == 1; });
+    if (one == track.end()) continue;
+    for (const auto& [number, sector] : track) {
+      if (number >= 2) offsets.back().push_back(sector - one->second);
+    }
+  }
+  return offsets;
+}
 
 // The longest a disc can be: 99:59:74.
 constexpr std::int64_t kMaxDiscSectors = (99 * 60 + 59) * 75 + 74 + 1;
@@ -102,6 +119,7 @@ CueFiles ScanCueFiles(const fs::path& cue) {
     keyword = Lower(keyword);
     if (keyword == "track") {
       result.pregaps.push_back(0);
+      result.indexes.emplace_back();
       std::string number;
       std::string mode;
       words >> number >> mode;
@@ -116,6 +134,8 @@ CueFiles ScanCueFiles(const fs::path& cue) {
       words >> number >> position;
       if (const std::optional<std::int32_t> sector = MsfSectors(position)) {
         result.lastIndex = std::max(result.lastIndex, *sector);
+        if (!result.indexes.empty())
+          result.indexes.back().emplace_back(std::atoi(number.c_str()), *sector);
       }
     }
     if (keyword == "pregap" && !result.pregaps.empty()) {
@@ -197,8 +217,10 @@ bool SoundsBigEndian(CdIo_t* cdio) {
 // libcdio opens the files that a cdrdao TOC names relative to the current directory rather than
 // the TOC's own. Hand it a copy whose names are absolute (it reads the TOC only while opening),
 // after checking that each file is there.
-// The copy leaves out the CD_TEXT blocks, which are read here (drives/toctext.h).
-CdIo_t* OpenCdrdao(const fs::path& toc, DiscText& text, std::string& error) {
+// The copy leaves out the CD_TEXT blocks, which are read here (drives/toctext.h). It also hands
+// back each track's INDEX marks, as sectors from the track's start.
+CdIo_t* OpenCdrdao(const fs::path& toc, DiscText& text, std::string& error,
+                   std::vector<std::vector<std::int32_t>>& indexOffsets) {
   NormalisedToc normalised = NormaliseToc(ReadSheetFile(toc));
   text = std::move(normalised.text);
   std::string copy;
@@ -206,6 +228,14 @@ CdIo_t* OpenCdrdao(const fs::path& toc, DiscText& text, std::string& error) {
     std::istringstream words(line);
     std::string keyword;
     words >> keyword;
+    if (keyword == "TRACK") indexOffsets.emplace_back();
+    if (keyword == "INDEX" && !indexOffsets.empty()) {
+      std::string position;
+      words >> position;
+      if (const std::optional<std::int32_t> sectors = MsfSectors(position)) {
+        indexOffsets.back().push_back(*sectors);
+      }
+    }
     const auto open = line.find('"');
     const auto close = open == std::string::npos ? open : line.find('"', open + 1);
     if ((keyword == "FILE" || keyword == "AUDIOFILE" || keyword == "DATAFILE") &&
@@ -501,6 +531,7 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   std::vector<std::int32_t> pregaps;
   std::shared_ptr<SheetCopy> sheetCopy;
   DiscText tocText;
+  std::vector<std::vector<std::int32_t>> indexOffsets;
   CdioHandle handle;
   if (extension == ".cue") {
     const CueFiles cue = ScanCueFiles(file);
@@ -534,11 +565,12 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
     }
     bigEndian = cue.bigEndian;
     pregaps = cue.pregaps;
+    indexOffsets = IndexOffsets(cue);
     sheetCopy = SheetCopy::Make(file, cue.files.front(), error);
     if (!sheetCopy) return nullptr;
     handle.reset(cdio_open_cue(sheetCopy->Sheet().c_str()));
   } else if (extension == ".toc") {
-    handle.reset(OpenCdrdao(file, tocText, error));
+    handle.reset(OpenCdrdao(file, tocText, error, indexOffsets));
     if (!handle && !error.empty()) return nullptr;
   } else if (extension == ".nrg") {
     handle.reset(cdio_open_nrg(path.c_str()));
@@ -577,6 +609,8 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
     error = "образ диска " + path + " нельзя воспроизвести: " + pregapProblem;
     return nullptr;
   }
+  // PREGAP silence comes before a track's INDEX 01, so its marks keep their distance from it.
+  layout.SetIndexMarks(indexOffsets);
   return std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian,
                                        std::move(regions), std::move(sheetCopy));
 }

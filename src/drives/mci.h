@@ -82,6 +82,11 @@ inline constexpr std::uint32_t MCI_SORVO_STATUS_FIRST_TRACK = 0x00008002;
 // Our own status item of a track (MCI_TRACK): 1 when the disc marks it as mastered with
 // pre-emphasis, else 0.
 inline constexpr std::uint32_t MCI_SORVO_STATUS_PREEMPHASIS = 0x00008003;
+// Our own status items of a track's index marks (MCI_TRACK). INDEX_COUNT: how many index parts
+// the track has, 1 for a track without marks. INDEX_POSITION: where index dwTrack >> 8 (2 or
+// more) of the track dwTrack & 0xFF begins, in the device's time format.
+inline constexpr std::uint32_t MCI_SORVO_STATUS_INDEX_COUNT = 0x00008004;
+inline constexpr std::uint32_t MCI_SORVO_STATUS_INDEX_POSITION = 0x00008005;
 
 // Answers of MCI_CDA_STATUS_TYPE_TRACK.
 inline constexpr std::uint32_t MCI_CDA_TRACK_AUDIO = 1088;

@@ -78,7 +78,10 @@ DiscToc VirtualDisc::Toc() const {
   DiscToc toc;
   std::uint32_t start = kLeadInMs;
   for (const Track& track : tracks) {
-    toc.tracks.push_back({start, track.audio, track.preEmphasis});
+    toc.tracks.push_back({start, track.audio, track.preEmphasis, {}});
+    for (const std::uint32_t offset : track.indexOffsetsMs) {
+      toc.tracks.back().indexMs.push_back(start + offset);
+    }
     start += track.lengthMs;
   }
   toc.leadOutMs = start;

@@ -40,6 +40,7 @@ struct VirtualDisc {
     std::uint32_t lengthMs = 0;
     bool audio = true;
     bool preEmphasis = false;
+    std::vector<std::uint32_t> indexOffsetsMs{};  // INDEX 02 and on, from the track's start
   };
   std::vector<Track> tracks;
   std::optional<std::string> identity;  // by default the freedb id of the table of contents

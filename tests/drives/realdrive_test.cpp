@@ -579,6 +579,53 @@ TEST_F(RealDriveTest, PregapSilenceOfACueSheetIsPutBackOnTheDisc) {
   EXPECT_NEAR(ToneFrequency(out->received.data() + 44100 * 2, 44100), 882, 10);
 }
 
+// Index marks of a CUE sheet, PREGAP silence before the track included, and of a cdrdao TOC: the
+// device tells each mark's start, and a play from there begins with the mark's very frame.
+TEST_F(RealDriveTest, IndexMarksOfImagesAreToldAndPlayFromTheirFirstFrame) {
+  const std::string dir = dir_.path().toStdString();
+  const TestImage cue{{{75, 441}, {300, 882, false, 0, 75, false, {75, 150, 263}}}, "", false};
+  Write({{{75, 441}, {300, 882}}, "", false}, "toc");
+  const std::string toc = dir + "/disc.toc";
+  std::ofstream(toc) << "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 00:01:00\n"
+                        "TRACK AUDIO\nFILE \"toc.bin\" 00:01:00 00:04:00\n"
+                        "INDEX 00:01:00\nINDEX 00:02:00\nINDEX 00:03:38\n";
+  struct Case {
+    std::string path;
+    std::int32_t trackStart;  // the second track's first sector
+  };
+  // On the sheet's disc track 2 begins after track 1 and a second of PREGAP.
+  for (const Case& c : {Case{Write(cue), 300}, Case{toc, 225}}) {
+    SCOPED_TRACE(c.path);
+    TearDown();
+    outputs_.clear();
+    OpenManual(c.path);
+    EXPECT_EQ(Status(MCI_SORVO_STATUS_INDEX_COUNT, 1), 1u);
+    ASSERT_EQ(Status(MCI_SORVO_STATUS_INDEX_COUNT, 2), 4u);
+    EXPECT_EQ(Status(MCI_STATUS_POSITION, 2), SectorToMs(c.trackStart));
+    const std::int32_t marks[] = {75, 150, 263};
+    for (int index = 2; index <= 4; ++index) {
+      const std::int32_t offset = marks[index - 2];
+      const std::uint32_t start = Status(MCI_SORVO_STATUS_INDEX_POSITION, 2 | (index << 8));
+      EXPECT_EQ(start, SectorToMs(c.trackStart + offset)) << "index " << index;
+    }
+    MCI_STATUS_PARMS p;
+    p.dwItem = MCI_SORVO_STATUS_INDEX_POSITION;
+    p.dwTrack = 2 | (5 << 8);
+    EXPECT_EQ(mciSendCommand(device_, MCI_STATUS, MCI_STATUS_ITEM | MCI_TRACK | MCI_WAIT, &p),
+              MCIERR_OUTOFRANGE);
+
+    ASSERT_EQ(SeekTo(Status(MCI_SORVO_STATUS_INDEX_POSITION, 2 | (4 << 8))), 0u);
+    ASSERT_EQ(Send(MCI_PLAY), 0u);
+    auto out = Output(0);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(WaitForWritten(*out, 100));
+    const std::lock_guard lock(out->mutex);
+    for (std::int64_t frame = 0; frame < 100; ++frame) {
+      ASSERT_EQ(out->received[frame * 2], ToneSample(882, 263 * 588 + frame)) << frame;
+    }
+  }
+}
+
 TEST_F(RealDriveTest, TheSheetPlaysTheFileItNamesWhateverItsCaseAndCharacters) {
   const std::string dir = dir_.path().toStdString();
   const std::string cue = Write(ThreeTones(), "sheet");

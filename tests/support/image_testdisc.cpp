@@ -55,6 +55,12 @@ std::string WriteTestImage(const std::string& dir, const TestImage& image,
       sector += track.gapSectors;
     }
     cue << "    INDEX 01 " << Msf(sector) << "\r\n";
+    for (std::size_t i = 0; i < track.marks.size(); ++i) {
+      char line[40];
+      std::snprintf(line, sizeof line, "    INDEX %02d %s\r\n", static_cast<int>(i + 2),
+                    Msf(sector + track.marks[i]).c_str());
+      cue << line;
+    }
     if (track.data) {
       // Sector bodies that would be loud noise if anyone played them as sound.
       std::uint32_t noise = 12345;

@@ -8,12 +8,13 @@
 namespace sorvo::test {
 
 struct TestTrack {
-  std::int32_t sectors = 75;       // 75 sectors are one second
-  double hz = 440;                 // the tone of an audio track
-  bool data = false;               // a MODE1/2352 data track instead
-  std::int32_t gapSectors = 0;     // silence before the track, kept in the file as INDEX 00
-  std::int32_t pregapSectors = 0;  // silence before the track, not in the file: PREGAP
-  bool preEmphasis = false;        // FLAGS PRE
+  std::int32_t sectors = 75;          // 75 sectors are one second
+  double hz = 440;                    // the tone of an audio track
+  bool data = false;                  // a MODE1/2352 data track instead
+  std::int32_t gapSectors = 0;        // silence before the track, kept in the file as INDEX 00
+  std::int32_t pregapSectors = 0;     // silence before the track, not in the file: PREGAP
+  bool preEmphasis = false;           // FLAGS PRE
+  std::vector<std::int32_t> marks{};  // INDEX 02 and on, in sectors from INDEX 01
 };
 
 struct TestImage {
