@@ -151,6 +151,18 @@ void TCD::ReadTOC(std::int32_t deviceId) {
 
   PreEmphasisTracks = 0;
   for (int n = 1; n <= TrackCount; ++n) {
+    std::vector<std::uint32_t>& marks = Tracks.Items(n - 1).IndexStarts;
+    std::uint32_t count = 0;
+    if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_INDEX_COUNT,
+                                 static_cast<std::uint32_t>(n), count) == 0) {
+      for (std::uint32_t index = 2; index <= count && index <= 99; ++index) {
+        if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_INDEX_POSITION,
+                                     static_cast<std::uint32_t>(n) | (index << 8), value) != 0) {
+          break;
+        }
+        marks.push_back(value);
+      }
+    }
     if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_PREEMPHASIS,
                                  static_cast<std::uint32_t>(n), value) == 0 &&
         value == 1) {

@@ -32,6 +32,9 @@ class TCDTrack {
   void SetComment(const QString& value);
   std::int32_t DeviceID() const { return FDeviceID; }
   void SetDeviceID(std::int32_t value);
+  // Where the track's index marks (INDEX 02, 03, ...) begin, in milliseconds of disc time, in
+  // order; empty for a track without marks.
+  std::vector<std::uint32_t> IndexStarts;
 
   int Index() const;
 

@@ -106,9 +106,9 @@ void TMainF::SetNoDisc() {
   LoadedIdent = QStringLiteral("00000000");
   DiscModelChanging();  // the model goes away
   CD.reset();
-  for (QAction* action :
-       {Play, Stop, Pause, Previous, Next, StopAfterEnd, SeekToStart, Shuffle, RepeatAction,
-        RezhOznak, Fwd5Sec, Rew5Sec, DiscPropMI, DiscPropPMI, SetPosition}) {
+  for (QAction* action : {Play, Stop, Pause, Previous, Next, StopAfterEnd, SeekToStart, Shuffle,
+                          RepeatAction, RezhOznak, Fwd5Sec, Rew5Sec, DiscPropMI, DiscPropPMI,
+                          SetPosition, NextIndex, PreviousIndex}) {
     action->setEnabled(false);
   }
   Slider->setEnabled(false);

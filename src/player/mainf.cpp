@@ -194,6 +194,8 @@ void TMainF::BindHandlers() {
   bind(SeekToStart, &TMainF::SeekToStartExecute);
   bind(Fwd5Sec, &TMainF::Fwd5SecExecute);
   bind(Rew5Sec, &TMainF::Rew5SecExecute);
+  bind(NextIndex, &TMainF::NextIndexExecute);
+  bind(PreviousIndex, &TMainF::PreviousIndexExecute);
   bind(Help, &TMainF::N12Click);
   bind(SetPosition, &TMainF::SetPosMIClick);
   bind(N6, &TMainF::N6Click);

@@ -199,6 +199,16 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   void SeekToStartExecute();
   void Fwd5SecExecute();
   void Rew5SecExecute();
+  // The current track's index marks: a jump to the start of the next or the previous index part
+  // (from the first part, the track's start), and the index shown beside the track number.
+  void NextIndexExecute();
+  void PreviousIndexExecute();
+  // Shows the current index part ("3/12 · 2") and enables the index actions for a track with
+  // marks; the poll runs it on every tick.
+  void ShowIndex();
+  // Goes to a disc position inside the current track, playing on from there if it played; the
+  // state panel gets back the text saved in SavedStatusText.
+  void SeekInCurrentTrack(std::uint32_t positionMs);
   void ShuffleExecute();
   void RepeatActionExecute();
   void RezhOznakExecute();

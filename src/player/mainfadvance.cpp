@@ -63,6 +63,7 @@ void TMainF::TakeStep(const TrackAdvance::Step& step) {
 
 void TMainF::Timer1Timer() {
   TakeStep(Advance->Poll(RunNow()));
+  ShowIndex();
 }
 
 void TMainF::TrackEndTimerTimer() {

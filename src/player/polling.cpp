@@ -9,6 +9,7 @@ void TMainF::ShowCurrentTrack() {
   if (!HasCurrentTrack()) {
     // Every entry of the order removed: the disc without a current track.
     SetStatusText(kTrackPanel, QStringLiteral("0/%1").arg(CD->TrackCount));
+    ShowIndex();
     SetStatusText(kTrackLengthPanel, disc::MsToText(0));
     Label1->setText(disc::MsToText(0));
     StBar->repaint();
@@ -29,6 +30,7 @@ void TMainF::ShowCurrentTrack() {
   // shorter than a second leaves the maximum as it was (the slider refuses it).
   Slider->SetValue(0);
   Slider->SetMaxValue(static_cast<int>(track.Length() / 1000));
+  ShowIndex();
   ShowTitle();
   PublishStatus();
   RepaintPlayList();

@@ -229,12 +229,16 @@ void TMainF::SliderStopTracking() {
     RestoreStateText();
     return;
   }
+  SeekInCurrentTrack(CD->Tracks.Items(CurrentTrackIndex()).StartPos() +
+                     static_cast<std::uint32_t>(Slider->Value()) * 1000);
+}
+
+void TMainF::SeekInCurrentTrack(std::uint32_t target) {
+  if (Timer1->isActive()) Timer1->stop();
   // The drag shows its text in the state panel but leaves the state as it was.
   const bool wasPlaying = PlaysAsFarAsKnown(DeviceID, Status->State());
   // Not waiting for the stop: the seek right after it waits for the device.
   if (wasPlaying && StopBeforeSeek) device::Stop(DeviceID, false);
-  const std::uint32_t target = CD->Tracks.Items(CurrentTrackIndex()).StartPos() +
-                               static_cast<std::uint32_t>(Slider->Value()) * 1000;
   disc::TCDTrack& lastTrack = CD->Tracks.Items(CD->Tracks.Count() - 1);
   const std::uint32_t discEnd = lastTrack.StartPos() + lastTrack.Length();
   device::SeekTo(DeviceID, target);

@@ -37,6 +37,9 @@ struct MainFControls {
   QAction* SeekToStart = nullptr;
   QAction* Fwd5Sec = nullptr;
   QAction* Rew5Sec = nullptr;
+  // Enabled only while the current track has index marks.
+  QAction* NextIndex = nullptr;
+  QAction* PreviousIndex = nullptr;
   QAction* Help = nullptr;
   QAction* SetPosition = nullptr;
 

@@ -200,6 +200,12 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   c.Fwd5Sec =
       MakeAction(window, "Вперед на 5 секунд", "Перемотать вперед на 5 секунд", Qt::Key_Right);
   c.Rew5Sec = MakeAction(window, "Назад на 5 секунд", "Перемотать назад на 5 секунд", Qt::Key_Left);
+  c.NextIndex = MakeAction(window, "Следующий индекс", "Перейти к следующему индексу композиции",
+                           QKeySequence(Qt::CTRL | Qt::Key_Right));
+  c.PreviousIndex =
+      MakeAction(window, "Предыдущий индекс", "Перейти к предыдущему индексу композиции",
+                 QKeySequence(Qt::CTRL | Qt::Key_Left));
+  for (QAction* index : {c.NextIndex, c.PreviousIndex}) index->setEnabled(false);
   c.Help = MakeAction(window, "Помощь...", "Вызов справочной системы", Qt::Key_F1,
                       PlayerPictureId::Help);
   c.SetPosition = MakeAction(window, "&Установить позицию...", nullptr);
@@ -272,6 +278,8 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   play->addActions({c.StopAfterEnd, c.SeekToStart});
   play->addSeparator();
   play->addActions({c.Fwd5Sec, c.Rew5Sec, c.SetPosition});
+  play->addSeparator();
+  play->addActions({c.NextIndex, c.PreviousIndex});
   play->addSeparator();
   play->addActions({c.Shuffle, c.RepeatAction, c.RezhOznak});
   QMenu* help = window.menuBar()->addMenu(QStringLiteral("&?"));

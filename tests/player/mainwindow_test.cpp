@@ -96,7 +96,8 @@ TEST_F(MainWindowTest, WithoutADiscTheDiscCommandsAreDisabledWithTheirButtonsIte
   }
   for (QAction* action :
        {player->StopAfterEnd, player->SeekToStart, player->Fwd5Sec, player->Rew5Sec,
-        player->SetPosition, player->DiscPropMI, player->DiscPropPMI}) {
+        player->SetPosition, player->DiscPropMI, player->DiscPropPMI, player->NextIndex,
+        player->PreviousIndex}) {
     EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
   }
   EXPECT_FALSE(PlaybackStopItem()->isEnabled());
