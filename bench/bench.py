@@ -544,7 +544,14 @@ def main():
           f"player {args.player}")
     print("The machine is shared: read the ratios, taken within each round, before the figures.")
     report(rounds)
-    print("\nthe same disc, every track marked with pre-emphasis / unmarked, within each round:")
+    # The filter alone, against the player's own CPU for a minute of the unmarked disc: the
+    # cleanest figure of what marking costs, since whole players vary more than the filter.
+    cost = float(subprocess.run([os.path.join(args.helpers, "deemphasiscost")], check=True,
+                                capture_output=True, text=True).stdout)
+    plain = statistics.median(r["player"]["cpu_ms_per_min"] for r in rounds)
+    print(f"\nde-emphasis filter, CPU ms per minute of audio: {cost:.2f}, "
+          f"{100 * cost / plain:.1f}% of the player's {plain:.1f} ms/min playing  (goal <= 10%)")
+    print("the same disc, every track marked with pre-emphasis / unmarked, within each round:")
     for label, key, goal in [("CPU playing, player alone", "cpu_ms_per_min", "<= 1.10x"),
                              ("CPU playing, player + server", "total_ms_per_min", "profile")]:
         ratios = [r["marked"][key] / r["player"][key] for r in rounds if r["player"][key]]

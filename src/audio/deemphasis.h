@@ -20,12 +20,8 @@ class Deemphasis {
   void Reset() { primed_ = false; }
 
  private:
-  // One first-order section per channel and stage: its last input and output.
-  struct Stage {
-    double x1 = 0;
-    double y1 = 0;
-  };
-  std::array<std::array<Stage, 2>, 2> state_{};  // [channel][stage]
+  // Each channel's two one-pole recurrences.
+  std::array<std::array<double, 2>, 2> state_{};  // [channel][pole]
   bool primed_ = false;
 };
 
