@@ -3,10 +3,13 @@
 // disc, and a damaged image that crashes or hangs libcdio's readers costs only this process.
 //   sorvocdplayer-probe IMAGE
 // Ends with 0 when the image opened; with kProbeRefused after writing on standard output why it
-// cannot serve (the player shows that reason), with 2 for a wrong command line.
+// cannot serve (the player shows that reason), with 2 for a wrong command line, with
+// kProbeOrphaned when the player that started it is gone. It ends with its player, and after
+// kProbeCpuSeconds of CPU time.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "drives/imageprobe.h"
@@ -34,6 +37,10 @@ constexpr bool kAddressSanitizer = false;
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
+  // A player that is gone waits for no verdict.
+  if (!sorvo::drives::TieProbeToParent(std::getenv(sorvo::drives::kProbeParentVariable))) {
+    ::_exit(sorvo::drives::kProbeOrphaned);
+  }
   if (!kAddressSanitizer) {
     const rlimit memory{kProbeMemoryBytes, kProbeMemoryBytes};
     ::setrlimit(RLIMIT_AS, &memory);

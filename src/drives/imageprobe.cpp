@@ -5,10 +5,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -86,6 +89,7 @@ std::vector<std::string> ProbeEnvironment() {
       if (text.starts_with(name)) kept.emplace_back(text);
     }
   }
+  kept.push_back(std::string(kProbeParentVariable) + "=" + std::to_string(::getpid()));
   return kept;
 }
 
@@ -229,6 +233,8 @@ ProbeVerdict ProbeImage(const std::string& path, std::string& error) {
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (code == 0) return ProbeVerdict::Opened;
   if (code == kCannotRun) return notProbed("it ended with " + std::to_string(code));
+  // This process is alive, so the probe was started through something that stood between.
+  if (code == kProbeOrphaned) return notProbed("it did not find this process as its parent");
   if (code == kProbeRefused && !reason.empty()) {
     error = reason;
   } else {
@@ -237,6 +243,21 @@ ProbeVerdict ProbeImage(const std::string& path, std::string& error) {
             std::to_string(code) + ")";
   }
   return ProbeVerdict::Refused;
+}
+
+bool TieProbeToParent(const char* parent) {
+  // SIGKILL: a probe stuck in a reader may block every other signal's handling.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return false;
+  const rlimit cpu{static_cast<rlim_t>(kProbeCpuSeconds), static_cast<rlim_t>(kProbeCpuSeconds)};
+  ::setrlimit(RLIMIT_CPU, &cpu);
+  // Started by hand, with no player named: its starter is whoever started it.
+  if (parent == nullptr) return true;
+  const std::string_view text(parent);
+  pid_t expected = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+  // Checked after arming: a parent that ends from here on sends the signal.
+  return ec == std::errc{} && end == text.data() + text.size() && expected > 1 &&
+         ::getppid() == expected;
 }
 
 }  // namespace sorvo::drives
