@@ -23,8 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://sorvosoftware.ru/cdplayer")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The faces the windows ask for by name, in metric-compatible form.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# The faces the windows ask for by name, in metric-compatible form, and the toolkit's own Russian
+# texts (file chooser, font dialog, context menus), without which they are English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
@@ -41,8 +42,16 @@ add_custom_target(debian_changelog DEPENDS ${SORVO_DEBIAN_CHANGELOG})
 add_dependencies(sorvocdplayer debian_changelog)
 install(FILES ${SORVO_DEBIAN_DIR}/copyright ${SORVO_DEBIAN_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Debian EXCLUDE_FROM_ALL)
+# What lintian reports that is no fault of the package, each with its reason.
+install(FILES ${SORVO_DEBIAN_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME sorvocdplayer COMPONENT Debian EXCLUDE_FROM_ALL)
 # The program's own component and Debian's files; the licence text (component Licence) stays out.
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/;${CMAKE_BINARY_DIR};${PROJECT_NAME};Debian;/")
+
+# CPack adds maintainer scripts that call ldconfig whenever a shared object lies in /usr/lib or a
+# folder of it, also for the private modules in /usr/lib/sorvocdplayer that ldconfig never reads;
+# the package is made again without them.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/SorvoPackageWithoutLdconfig.cmake)
 
 include(CPack)

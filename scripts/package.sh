@@ -15,8 +15,17 @@ echo "package: $package"
 # Every field of the package's control file (Package, Version, Depends, Maintainer, Description…),
 # whatever order CPack wrote them in.
 dpkg-deb --field "$package"
-# Checked as Debian checks its packages.
-lintian --fail-on error --tag-display-limit 0 "$package"
+# Checked as Debian checks its packages: no error and no warning, and built with Debian's
+# hardening, which lintian tells only among its informational tags.
+lintian --fail-on error,warning --tag-display-limit 0 "$package"
+hardening=$(lintian --display-info --tag-display-limit 0 \
+  --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie \
+  "$package")
+if [ -n "$hardening" ]; then
+  echo "$hardening"
+  echo "package: built without Debian's hardening" >&2
+  exit 1
+fi
 export QT_QPA_PLATFORM=offscreen
 SORVOCDPLAYER_PACKAGE="$PWD/$package" ctest --test-dir build --output-on-failure --no-tests=error \
   -R '^PackageTest\.'

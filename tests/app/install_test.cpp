@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -152,6 +153,14 @@ TEST_F(InstallTest, TheTreeHoldsProgramHelpDesktopEntryIconAndMetainfo) {
   EXPECT_TRUE(DesktopEntryValue(entry, QStringLiteral("MimeType"))
                   .split(u';')
                   .contains(QStringLiteral("x-content/audio-cdda")));
+
+  // PNG pictures of the usual sizes beside the SVG one, for desktops that look there first.
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QImage picture(
+        Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/sorvocdplayer.png").arg(size)));
+    EXPECT_EQ(QSize(size, size), picture.size()) << size;
+    EXPECT_TRUE(picture.hasAlphaChannel()) << size;
+  }
 
   // The licence comes with the program.
   QFile licence(Installed(QStringLiteral("share/doc/sorvocdplayer/COPYING")));
@@ -371,7 +380,7 @@ TEST(PackageTest, TheUnpackedPackageHoldsTheProgramAndStartsFromAScratchRoot) {
         "share/icons/hicolor/scalable/apps/sorvocdplayer.svg",
         "share/metainfo/ru.sorvosoftware.sorvocdplayer.metainfo.xml",
         "share/doc/sorvocdplayer/copyright", "share/doc/sorvocdplayer/changelog.gz",
-        "share/man/man1/sorvocdplayer.1.gz"}) {
+        "share/man/man1/sorvocdplayer.1.gz", "share/icons/hicolor/48x48/apps/sorvocdplayer.png"}) {
     EXPECT_TRUE(QFileInfo(QDir(usr).filePath(QString::fromLatin1(path))).isFile()) << path;
   }
   // Debian keeps the licence text in /usr/share/common-licenses; the copyright file points there.
@@ -381,6 +390,19 @@ TEST(PackageTest, TheUnpackedPackageHoldsTheProgramAndStartsFromAScratchRoot) {
             DesktopEntryValue(
                 QDir(usr).filePath(QStringLiteral("share/applications/sorvocdplayer.desktop")),
                 QStringLiteral("Exec")));
+  // Without the toolkit's translations its own texts are English.
+  const ToolRun recommends =
+      RunTool(QStringLiteral("dpkg-deb"),
+              {QStringLiteral("--field"), package, QStringLiteral("Recommends")});
+  EXPECT_TRUE(recommends.output.contains(QStringLiteral("qt6-translations-l10n")))
+      << recommends.output.toStdString();
+  // No maintainer scripts: the private modules need no ldconfig.
+  test::TempDir control;
+  ASSERT_EQ(
+      0, RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--control"), package, control.path()})
+             .exitCode);
+  EXPECT_EQ((QStringList{QStringLiteral("control"), QStringLiteral("md5sums")}),
+            QDir(control.path()).entryList(QDir::Files, QDir::Name));
   const ToolRun depends = RunTool(QStringLiteral("dpkg-deb"),
                                   {QStringLiteral("--field"), package, QStringLiteral("Depends")});
   for (const char* library : {"libqt6widgets6", "libcdio", "libdiscid0", "libasound2"}) {

@@ -150,9 +150,12 @@ TEST_F(DesktopTest, ACopyFromItsOwnFolderGetsACompleteEntryThatTheDesktopListsUn
   // doubles those backslashes. TryExec is the plain path.
   EXPECT_EQ(QStringLiteral("[Desktop Entry]\n"
                            "Type=Application\n"
-                           "Name=Проигрыватель компакт-дисков\n"
-                           "GenericName=Проигрыватель аудио-CD\n"
-                           "Comment=Воспроизведение звуковых компакт-дисков и образов дисков\n"
+                           "Name=Sorvo CD-Player\n"
+                           "Name[ru]=Проигрыватель компакт-дисков\n"
+                           "GenericName=Audio CD Player\n"
+                           "GenericName[ru]=Проигрыватель аудио-CD\n"
+                           "Comment=Play audio CDs and disc images\n"
+                           "Comment[ru]=Воспроизведение звуковых компакт-дисков и образов дисков\n"
                            "Icon=") +
                 icon + QStringLiteral("\nExec=\"") + home.path() +
                 QStringLiteral("/my programs/sorvo \\\\\"cd\\\\\" \\\\$player\" %u\n"
@@ -162,7 +165,8 @@ TEST_F(DesktopTest, ACopyFromItsOwnFolderGetsACompleteEntryThatTheDesktopListsUn
                     "\nTerminal=false\n"
                     "Categories=AudioVideo;Audio;Player;\n"
                     "MimeType=x-content/audio-cdda;application/x-cue;application/x-cdrdao-toc;\n"
-                    "Keywords=CD;компакт-диск;аудио;музыка;проигрыватель;\n"
+                    "Keywords=CD;audio;music;player;\n"
+                    "Keywords[ru]=CD;компакт-диск;аудио;музыка;проигрыватель;\n"
                     "StartupNotify=true\n"),
             ReadAll(data.file(QStringLiteral("applications/sorvocdplayer-portable.desktop"))));
   EXPECT_TRUE(ReadAll(icon).contains(QStringLiteral("<svg"))) << "the icon the entry names";

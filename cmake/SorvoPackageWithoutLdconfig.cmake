@@ -1,0 +1,33 @@
+# Run by CPack once it has made the package (CPACK_POST_BUILD_SCRIPTS): takes out the
+# maintainer scripts CPack wrote only to call ldconfig for the private modules, and makes the
+# package again from the same files, owned by root as before.
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT package MATCHES "\\.deb$")
+    continue()
+  endif()
+  set(tree "${package}.tree")
+  file(REMOVE_RECURSE "${tree}")
+  execute_process(COMMAND dpkg-deb --raw-extract "${package}" "${tree}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb cannot unpack ${package} (${result})")
+  endif()
+  foreach(script postinst postrm)
+    set(file "${tree}/DEBIAN/${script}")
+    if(EXISTS "${file}")
+      file(READ "${file}" text)
+      # Only a script that does nothing else goes.
+      string(REGEX REPLACE "[ \t\n]" "" compact "${text}")
+      if(compact MATCHES "^#!/bin/shset-eif\\[\"\\$1\"=\"[a-z]+\"\\];thenldconfigfi$")
+        file(REMOVE "${file}")
+      else()
+        message(FATAL_ERROR "${script} of ${package} does more than call ldconfig:\n${text}")
+      endif()
+    endif()
+  endforeach()
+  execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build "${tree}" "${package}"
+    OUTPUT_QUIET RESULT_VARIABLE result)
+  file(REMOVE_RECURSE "${tree}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb cannot make ${package} again (${result})")
+  endif()
+endforeach()
