@@ -49,10 +49,6 @@ void InstallAlsaErrorHandler() {
   (void)installed;
 }
 
-std::string LastAlsaMessage() {
-  return lastAlsaMessage;
-}
-
 std::unique_ptr<AlsaSink> AlsaSink::Open(const std::string& device, std::string& error) {
   InstallAlsaErrorHandler();
   lastAlsaMessage.clear();

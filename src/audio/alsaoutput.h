@@ -24,7 +24,6 @@ std::string AlsaDeviceName();
 // Keeps the ALSA library's error reports off standard error; the last one of the calling thread
 // is kept for the message of a failed open. Safe to call any number of times.
 void InstallAlsaErrorHandler();
-std::string LastAlsaMessage();
 
 class AlsaSink final : public AudioSink {
  public:

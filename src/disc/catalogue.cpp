@@ -33,8 +33,9 @@ QString TrackSection(int number) {
   return QStringLiteral("Track") + QString::number(number);
 }
 
-// The file a save writes. The first save into the user's folder starts from the older file
-// beside the executable, so that an order saved alone does not drop the description kept there.
+// The file a save writes. The first save into the user's folder starts from the older file in a
+// folder still read (beside the executable, or shipped with the program), so that an order saved
+// alone does not drop the description kept there.
 QString FileToWrite(const TCD& cd) {
   const QString file = cd.CatalogueFileName();
   // Beside the program the folder is there already; a missing one is an error of the save.

@@ -140,14 +140,12 @@ void TCD::ReadTOC(std::int32_t deviceId) {
   }
 
   Tracks.Clear();
-  Tracks.BeginUpdate();
   for (int i = 0; i < TrackCount; ++i) {
     TCDTrack& track = Tracks.Add();
     track.SetDeviceID(DeviceID);
     track.SetTrackNumber(static_cast<std::uint8_t>(i + 1));
     Order[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(i + 1);
   }
-  Tracks.EndUpdate();
 
   PreEmphasisTracks = 0;
   for (int n = 1; n <= TrackCount; ++n) {

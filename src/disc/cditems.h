@@ -2,7 +2,9 @@
 // The disc in the current drive: what the CD audio device reports of it (identity, UPC, track
 // count, lengths and start positions) and the user's description of it (artist, album, year,
 // comment, a title and a comment per track, and the play order), kept between runs in the disc
-// catalogue: one small INI-style file per disc beside the executable, named by its identity.
+// catalogue: one small INI-style file per disc, named by its identity, in the folder that
+// ChooseCatalogueLocation below picks (beside the executable only for a copy run from its own
+// folder, otherwise the user's data folder).
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -55,15 +57,10 @@ class TCDTracks {
   TCDTrack& Add();
   int Count() const { return static_cast<int>(items_.size()); }
   void Clear() { items_.clear(); }
-  void BeginUpdate() { ++updateCount_; }
-  void EndUpdate() {
-    if (updateCount_ > 0) --updateCount_;
-  }
   int IndexOf(const TCDTrack& track) const;
 
  private:
   std::vector<std::unique_ptr<TCDTrack>> items_;
-  int updateCount_ = 0;
 };
 
 // Where the catalogue files are written, and where older ones are still read.

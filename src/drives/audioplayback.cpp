@@ -110,11 +110,6 @@ std::string AudioPlayback::Error() const {
   return error_;
 }
 
-std::optional<std::chrono::steady_clock::time_point> AudioPlayback::FirstOutput() const {
-  const std::lock_guard lock(mutex_);
-  return firstOutput_;
-}
-
 AudioPlayback::Failure AudioPlayback::FailedOn() const {
   const std::lock_guard lock(mutex_);
   return failure_;
@@ -235,10 +230,6 @@ void AudioPlayback::OutputLoop() {
         Fail(Failure::Output, why.empty() ? "the sound output failed" : why);
         failed = true;
         break;
-      }
-      if (n > 0 && done == 0) {
-        const std::lock_guard lock(mutex_);
-        if (!firstOutput_) firstOutput_ = std::chrono::steady_clock::now();
       }
       done += static_cast<std::size_t>(n);
     }

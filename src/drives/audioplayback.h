@@ -52,8 +52,6 @@ class AudioPlayback {
   // What failed when the play ended early.
   enum class Failure { None, Read, Output };
   Failure FailedOn() const;
-  // When the first frames were handed to the output (for measurements).
-  std::optional<std::chrono::steady_clock::time_point> FirstOutput() const;
   // When the reader reaches sector `atLba`, it goes on from frame `fromFrame` (absolute) in the
   // same stream, so the listener hears no gap; a later jump replaces an earlier one. False when
   // the reader has already read past `atLba` or finished: the jump would come too late.
@@ -111,7 +109,6 @@ class AudioPlayback {
   std::string error_;
   Failure failure_ = Failure::None;
   std::int64_t stoppedFrame_ = 0;  // the position once Stop() handed the output back
-  std::optional<std::chrono::steady_clock::time_point> firstOutput_;
   std::thread reader_thread_;
   std::thread output_thread_;
 };

@@ -136,8 +136,7 @@ MCIERROR CdAudioDriver::SetCommand(DeviceContext& device, std::uint32_t flags, M
   }
   if ((flags & MCI_SET_TIME_FORMAT) != 0) {
     if (p == nullptr) return MCIERR_MISSING_PARAMETER;
-    if (p->dwTimeFormat != MCI_FORMAT_MILLISECONDS && p->dwTimeFormat != MCI_FORMAT_MSF &&
-        p->dwTimeFormat != MCI_FORMAT_TMSF) {
+    if (p->dwTimeFormat != MCI_FORMAT_MILLISECONDS && p->dwTimeFormat != MCI_FORMAT_MSF) {
       return MCIERR_BAD_TIME_FORMAT;
     }
     device.timeFormat = p->dwTimeFormat;
@@ -149,37 +148,13 @@ MCIERROR CdAudioDriver::SetCommand(DeviceContext& device, std::uint32_t flags, M
 
 namespace {
 
-// A disc time in the device's time format. TMSF counts from the start of the given track.
-std::uint32_t ToTimeFormat(std::uint32_t format, std::uint32_t ms, const DiscToc& toc) {
-  switch (format) {
-    case MCI_FORMAT_MILLISECONDS:
-      return ms;
-    case MCI_FORMAT_TMSF: {
-      const std::uint32_t track = toc.TrackAt(ms);
-      const std::uint32_t start = toc.tracks.empty() ? 0 : toc.tracks[track - 1].startMs;
-      return track | (MsToMsf(ms > start ? ms - start : 0) << 8);
-    }
-    default:
-      return MsToMsf(ms);
-  }
+// A disc time in the device's time format, and back.
+std::uint32_t ToTimeFormat(std::uint32_t format, std::uint32_t ms) {
+  return format == MCI_FORMAT_MILLISECONDS ? ms : MsToMsf(ms);
 }
 
-bool FromTimeFormat(std::uint32_t format, std::uint32_t value, const DiscToc& toc,
-                    std::uint32_t& ms) {
-  switch (format) {
-    case MCI_FORMAT_MILLISECONDS:
-      ms = value;
-      return true;
-    case MCI_FORMAT_TMSF: {
-      const std::uint32_t track = value & 0xFF;
-      if (track == 0 || track > toc.tracks.size()) return false;
-      ms = toc.tracks[track - 1].startMs + MsfToMs(value >> 8);
-      return true;
-    }
-    default:
-      ms = MsfToMs(value);
-      return true;
-  }
+std::uint32_t FromTimeFormat(std::uint32_t format, std::uint32_t value) {
+  return format == MCI_FORMAT_MILLISECONDS ? value : MsfToMs(value);
 }
 
 }  // namespace
@@ -219,9 +194,6 @@ MCIERROR CdAudioDriver::Status(DeviceContext& device, std::uint32_t flags, MCI_S
     index = p.dwTrack - 1;
     return MCIERR_NO_ERROR;
   };
-  // Lengths are durations: TMSF gives them as MSF.
-  const std::uint32_t lengthFormat =
-      device.timeFormat == MCI_FORMAT_TMSF ? MCI_FORMAT_MSF : device.timeFormat;
 
   switch (p.dwItem) {
     case MCI_STATUS_NUMBER_OF_TRACKS:
@@ -229,24 +201,24 @@ MCIERROR CdAudioDriver::Status(DeviceContext& device, std::uint32_t flags, MCI_S
       return MCIERR_NO_ERROR;
     case MCI_STATUS_LENGTH: {
       if (!withTrack) {
-        p.dwReturn = ToTimeFormat(lengthFormat, toc.LengthMs(), toc);
+        p.dwReturn = ToTimeFormat(device.timeFormat, toc.LengthMs());
         return MCIERR_NO_ERROR;
       }
       std::size_t index = 0;
       if (const MCIERROR error = trackIndex(index); error != 0) return error;
-      p.dwReturn = ToTimeFormat(lengthFormat, toc.TrackLengthMs(index), toc);
+      p.dwReturn = ToTimeFormat(device.timeFormat, toc.TrackLengthMs(index));
       return MCIERR_NO_ERROR;
     }
     case MCI_STATUS_POSITION: {
       if (withTrack) {
         std::size_t index = 0;
         if (const MCIERROR error = trackIndex(index); error != 0) return error;
-        p.dwReturn = ToTimeFormat(device.timeFormat, toc.tracks[index].startMs, toc);
+        p.dwReturn = ToTimeFormat(device.timeFormat, toc.tracks[index].startMs);
         return MCIERR_NO_ERROR;
       }
       std::uint32_t position = 0;
       if (const MCIERROR error = Position(position); error != 0) return error;
-      p.dwReturn = ToTimeFormat(device.timeFormat, position, toc);
+      p.dwReturn = ToTimeFormat(device.timeFormat, position);
       return MCIERR_NO_ERROR;
     }
     case MCI_STATUS_CURRENT_TRACK: {
@@ -269,7 +241,7 @@ MCIERROR CdAudioDriver::Status(DeviceContext& device, std::uint32_t flags, MCI_S
       if (track == 0 || track > toc.tracks.size()) return MCIERR_OUTOFRANGE;
       const std::vector<std::uint32_t>& marks = toc.tracks[track - 1].indexMs;
       if (mark < 2 || mark - 2 >= marks.size()) return MCIERR_OUTOFRANGE;
-      p.dwReturn = ToTimeFormat(device.timeFormat, marks[mark - 2], toc);
+      p.dwReturn = ToTimeFormat(device.timeFormat, marks[mark - 2]);
       return MCIERR_NO_ERROR;
     }
     case MCI_SORVO_STATUS_PREEMPHASIS: {
@@ -324,8 +296,7 @@ MCIERROR CdAudioDriver::SeekCommand(DeviceContext& device, std::uint32_t flags, 
   if ((flags & MCI_TO) == 0 || p == nullptr) return MCIERR_MISSING_PARAMETER;
   DiscToc toc;
   if (const MCIERROR error = ReadToc(toc); error != 0) return error;
-  std::uint32_t target = 0;
-  if (!FromTimeFormat(device.timeFormat, p->dwTo, toc, target)) return MCIERR_OUTOFRANGE;
+  const std::uint32_t target = FromTimeFormat(device.timeFormat, p->dwTo);
   if (toc.tracks.empty() || target > toc.leadOutMs) return MCIERR_OUTOFRANGE;
   return Seek(target);
 }
@@ -338,12 +309,8 @@ MCIERROR CdAudioDriver::ContinueCommand(DeviceContext& device, std::uint32_t fla
   }
   DiscToc toc;
   if (const MCIERROR error = ReadToc(toc); error != 0) return error;
-  std::uint32_t at = 0;
-  std::uint32_t from = 0;
-  if (!FromTimeFormat(device.timeFormat, p->dwTo, toc, at) ||
-      !FromTimeFormat(device.timeFormat, p->dwFrom, toc, from)) {
-    return MCIERR_OUTOFRANGE;
-  }
+  const std::uint32_t at = FromTimeFormat(device.timeFormat, p->dwTo);
+  const std::uint32_t from = FromTimeFormat(device.timeFormat, p->dwFrom);
   // Going on from the lead-out would end the play at the moment it should go on.
   if (toc.tracks.empty() || at > toc.leadOutMs || from >= toc.leadOutMs) return MCIERR_OUTOFRANGE;
   return Continue(Continuation{at, from});

@@ -21,14 +21,6 @@ CdioDrive::~CdioDrive() {
   output_->Release(this);
 }
 
-std::optional<std::chrono::steady_clock::duration> CdioDrive::LastStartLatency() const {
-  const std::lock_guard lock(mutex_);
-  if (!startLatency_ && play_) {
-    if (const auto first = play_->FirstOutput()) return *first - playRequested_;
-  }
-  return startLatency_;
-}
-
 void CdioDrive::CloseEndedPlay() {
   if (play_ && play_->Ended()) {
     const std::string error = play_->Error();
@@ -55,7 +47,6 @@ void CdioDrive::EndPlay() {
   // play; the position is the frame heard last.
   auto sink = play_->Stop();
   frame_ = play_->PlayedFrame();
-  if (const auto first = play_->FirstOutput()) startLatency_ = *first - playRequested_;
   play_.reset();
   output_->GiveBack(std::move(sink));
 }
@@ -145,8 +136,6 @@ MCIERROR CdioDrive::Play() {
   playError_ = MCIERR_NO_ERROR;
   // At the end of the disc there is nothing left to play.
   if (frame_ >= medium->Layout().leadOutLba * kFramesPerSector) return MCIERR_OUTOFRANGE;
-  playRequested_ = std::chrono::steady_clock::now();
-  startLatency_.reset();
   std::string error;
   bool pending = false;
   auto sink = output_->Take(error, pending);

@@ -28,9 +28,6 @@ class CdioDrive final : public CdAudioDriver {
   CdioDrive(std::unique_ptr<DiscSource> source, std::string name, audio::AudioSinkFactory sinks);
   ~CdioDrive() override;
 
-  // How long the last play took from the request to its first frames in the sound output.
-  std::optional<std::chrono::steady_clock::duration> LastStartLatency() const;
-
  protected:
   MCIERROR MediaPresent(bool& present) override;
   MCIERROR ReadToc(DiscToc& toc) override;
@@ -68,8 +65,6 @@ class CdioDrive final : public CdAudioDriver {
   MCIERROR playError_ = MCIERR_NO_ERROR;  // what ended the last play early, until told
   std::int64_t frame_ = 0;  // the position while no play runs, in absolute sample frames
   bool deemphasis_ = true;  // for the medium in the drive
-  std::chrono::steady_clock::time_point playRequested_{};
-  std::optional<std::chrono::steady_clock::duration> startLatency_;
 };
 
 }  // namespace sorvo::drives

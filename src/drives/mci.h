@@ -32,16 +32,13 @@ inline constexpr std::uint32_t MCI_STATUS = 0x0814;
 inline constexpr std::uint32_t MCI_SORVO_CONTINUE = 0x0C00;
 
 // Flags common to all commands.
-inline constexpr std::uint32_t MCI_NOTIFY = 0x00000001;
 inline constexpr std::uint32_t MCI_WAIT = 0x00000002;
 inline constexpr std::uint32_t MCI_FROM = 0x00000004;
 inline constexpr std::uint32_t MCI_TO = 0x00000008;
 inline constexpr std::uint32_t MCI_TRACK = 0x00000010;
 
 // Flags of MCI_OPEN.
-inline constexpr std::uint32_t MCI_OPEN_SHAREABLE = 0x00000100;
 inline constexpr std::uint32_t MCI_OPEN_ELEMENT = 0x00000200;
-inline constexpr std::uint32_t MCI_OPEN_ALIAS = 0x00000400;
 inline constexpr std::uint32_t MCI_OPEN_TYPE = 0x00002000;
 
 // Flags of MCI_STATUS, MCI_SET and MCI_INFO.
@@ -96,15 +93,12 @@ inline constexpr std::uint32_t MCI_CDA_TRACK_OTHER = 1089;
 inline constexpr std::uint32_t MCI_MODE_NOT_READY = 524;
 inline constexpr std::uint32_t MCI_MODE_STOP = 525;
 inline constexpr std::uint32_t MCI_MODE_PLAY = 526;
-inline constexpr std::uint32_t MCI_MODE_RECORD = 527;
-inline constexpr std::uint32_t MCI_MODE_SEEK = 528;
 inline constexpr std::uint32_t MCI_MODE_PAUSE = 529;
 inline constexpr std::uint32_t MCI_MODE_OPEN = 530;
 
 // Time formats.
 inline constexpr std::uint32_t MCI_FORMAT_MILLISECONDS = 0;
 inline constexpr std::uint32_t MCI_FORMAT_MSF = 2;
-inline constexpr std::uint32_t MCI_FORMAT_TMSF = 10;
 
 // Result codes.
 inline constexpr MCIERROR MCIERR_NO_ERROR = 0;
@@ -133,45 +127,36 @@ inline constexpr MCIERROR MCIERR_READ_FAILED = MCIERR_BASE + 201;
 // Parameter records. Text answers are returned in std::string; dwRetSize is the size of the
 // caller's buffer in characters including the terminating NUL, as with the C interface: a
 // longer answer fails with MCIERR_PARAM_OVERFLOW.
-struct MCI_GENERIC_PARMS {
-  std::uintptr_t dwCallback = 0;
-};
+// A command without parameters of its own.
+struct MCI_GENERIC_PARMS {};
 
 struct MCI_OPEN_PARMS {
-  std::uintptr_t dwCallback = 0;
   MCIDEVICEID wDeviceID = 0;
   std::string lpstrDeviceType;
   std::string lpstrElementName;
-  std::string lpstrAlias;
 };
 
 struct MCI_STATUS_PARMS {
-  std::uintptr_t dwCallback = 0;
   std::uint32_t dwReturn = 0;
   std::uint32_t dwItem = 0;
   std::uint32_t dwTrack = 0;
 };
 
 struct MCI_SET_PARMS {
-  std::uintptr_t dwCallback = 0;
   std::uint32_t dwTimeFormat = 0;
-  std::uint32_t dwAudio = 0;
 };
 
 struct MCI_INFO_PARMS {
-  std::uintptr_t dwCallback = 0;
   std::string lpstrReturn;
   std::uint32_t dwRetSize = 0;
   std::uint32_t dwTrack = 0;  // MCI_SORVO_INFO_TITLE and MCI_SORVO_INFO_PERFORMER only
 };
 
 struct MCI_SEEK_PARMS {
-  std::uintptr_t dwCallback = 0;
   std::uint32_t dwTo = 0;
 };
 
 struct MCI_PLAY_PARMS {
-  std::uintptr_t dwCallback = 0;
   std::uint32_t dwFrom = 0;
   std::uint32_t dwTo = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The player's state as a type, and the words the state panel shows for it. The engine decides
-// by the state, never by the panel's text: the panel also shows the drag text of the position
-// bar, and its words are for the user.
+// by the state, not by the panel's text: the panel also shows the drag text of the position bar,
+// and its words are for the user. The one reading of a word is the return from a drag or a seek
+// (RestoreStateText), which puts back the state whose word the panel showed before it.
 #include <QString>
 #include <optional>
 

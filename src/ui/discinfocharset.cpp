@@ -22,13 +22,6 @@ QString RefusedCharactersTip(const QString& refused) {
       .arg(quoted.join(QStringLiteral(", ")));
 }
 
-QString KeepCp1251(const QString& text) {
-  int pos = 0;
-  QString kept = text;
-  Cp1251Validator().validate(kept, pos);
-  return kept;
-}
-
 QValidator::State Cp1251Validator::validate(QString& input, int& pos) const {
   QString kept;
   kept.reserve(input.size());

@@ -7,9 +7,6 @@
 
 namespace sorvo::ui {
 
-// The text without the characters that Windows-1251 cannot hold.
-QString KeepCp1251(const QString& text);
-
 // The short tip shown at the edit box for refused characters: each named once, in guillemets.
 QString RefusedCharactersTip(const QString& refused);
 
