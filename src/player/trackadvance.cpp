@@ -80,7 +80,7 @@ TrackAdvance::Step TrackAdvance::PollDevice(const Run& run) {
   // A track the disc does not have is no answer to follow.
   if (d == 0 || d > static_cast<std::uint32_t>(cd->Tracks.Count())) return {};
   if (d != t) {
-    if (std::optional<Step> wrapped = TakeQueuedWrap(run, d)) return *wrapped;
+    if (std::optional<Step> wrapped = TakeQueuedWrap(d)) return *wrapped;
     return FollowDeviceTrack(run, d);
   }
 
@@ -102,6 +102,9 @@ TrackAdvance::Step TrackAdvance::PollDevice(const Run& run) {
   const bool ending = Ending(s, track.Length());
 
   if (run.current < run.LastLivePosition()) {
+    // Where the device plays on into the last track by itself the wrap is asked already: the
+    // reader runs seconds ahead of what is heard, past the end of a short last track.
+    UpdateQueuedWrap(run);
     if (!ending) return step;
     bool jumped = false;
     if (run.shuffled) {
@@ -155,7 +158,7 @@ TrackAdvance::Step TrackAdvance::CheckTrackEnd(const Run& run) {
   const std::uint32_t t = run.CurrentTrackIndex() + 1u;
   std::uint32_t d = 0;
   if (device::QueryStatus(device, MCI_STATUS_CURRENT_TRACK, d) != 0) return {};
-  if (std::optional<Step> wrapped = TakeQueuedWrap(run, d)) return WithNowPlaying(*wrapped, run);
+  if (std::optional<Step> wrapped = TakeQueuedWrap(d)) return WithNowPlaying(*wrapped, run);
   if (d == t + 1) return WithNowPlaying(TrackEnded(run), run);
   if (d != t) return {};
   disc::TCDTrack& track = cd->Tracks.Items(run.CurrentTrackIndex());
@@ -180,22 +183,36 @@ TrackAdvance::Step TrackAdvance::TrackEnded(const Run& run) {
 bool TrackAdvance::WrapsAtEnd(const Run& run) {
   // Continuous play wraps to the first position, except where a custom order's live part ends
   // before its removed slots: that ends the run even so.
-  const bool removedSlotsFollow = run.current < run.order.size();
+  const bool removedSlotsFollow =
+      static_cast<std::size_t>(run.LastLivePosition()) < run.order.size();
   return run.repeats && (run.shuffled || !removedSlotsFollow);
+}
+
+bool TrackAdvance::PlaysOnToLast(const Run& run) {
+  // Positions whose tracks follow each other on the disc: the device goes from one into the next
+  // without being asked. A shuffled run jumps near each end instead.
+  if (run.shuffled) return false;
+  for (int position = run.current; position < run.LastLivePosition(); ++position) {
+    const auto at = static_cast<std::size_t>(position - 1);
+    if (run.order[at + 1] != run.order[at] + 1) return false;
+  }
+  return true;
 }
 
 void TrackAdvance::UpdateQueuedWrap(const Run& run) {
   disc::TCD* cd = run.disc;
   const std::int32_t device = run.device;
   std::optional<QueuedWrap> wanted;
-  if (run.polling && cd && device != -1 && run.HasCurrentTrack() &&
-      run.current >= run.LastLivePosition() && WrapsAtEnd(run)) {
-    disc::TCDTrack& last = cd->Tracks.Items(run.CurrentTrackIndex());
+  if (run.polling && cd && device != -1 && run.HasCurrentTrack() && WrapsAtEnd(run) &&
+      (run.current >= run.LastLivePosition() || PlaysOnToLast(run))) {
+    const auto lastPosition = static_cast<std::uint8_t>(run.LastLivePosition());
+    const int lastTrack = run.order[lastPosition - 1u];
+    disc::TCDTrack& last = cd->Tracks.Items(lastTrack - 1);
     const std::int8_t first = run.order.front();
     // A run of one track wraps onto itself: the poll could not tell the wrap from a seek back,
     // so that one wraps with a restart at the end of the track.
-    if (first >= 1 && first <= cd->Tracks.Count() && first != run.CurrentTrackIndex() + 1) {
-      wanted = QueuedWrap{run.current, last.StartPos() + last.Length(),
+    if (first >= 1 && first <= cd->Tracks.Count() && first != lastTrack) {
+      wanted = QueuedWrap{lastPosition, last.StartPos() + last.Length(),
                           static_cast<std::uint32_t>(first), false};
     }
   }
@@ -215,10 +232,10 @@ void TrackAdvance::UpdateQueuedWrap(const Run& run) {
   wrapAsked_ = wanted;
 }
 
-std::optional<TrackAdvance::Step> TrackAdvance::TakeQueuedWrap(const Run& run,
-                                                               std::uint32_t deviceTrack) {
-  if (!wrapAsked_ || !wrapAsked_->accepted) return std::nullopt;
-  if (run.current != wrapAsked_->fromIndex || deviceTrack != wrapAsked_->toTrack) {
+std::optional<TrackAdvance::Step> TrackAdvance::TakeQueuedWrap(std::uint32_t deviceTrack) {
+  // Asked ahead, the wrap may come while the poll still stands before the last position (a last
+  // track shorter than a tick): the device's move into the first track is the wrap all the same.
+  if (!wrapAsked_ || !wrapAsked_->accepted || deviceTrack != wrapAsked_->toTrack) {
     return std::nullopt;
   }
   wrapAsked_.reset();

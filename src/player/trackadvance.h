@@ -73,8 +73,9 @@ class TrackAdvance : public QObject {
   };
 
   // The wrap of a continuous run, asked of the device ahead of the end of the last live track so
-  // that it goes on into the first track without a break in the sound: from which position, at
-  // which disc time, into which track, and whether the device took it.
+  // that it goes on into the first track without a break in the sound: from which position (the
+  // last live one), at which disc time, into which track, and whether the device took it. It is
+  // asked as soon as the device would play on into that track by itself, or the track starts.
   struct QueuedWrap {
     std::uint8_t fromIndex = 0;
     std::uint32_t atMs = 0;
@@ -99,6 +100,8 @@ class TrackAdvance : public QObject {
   void ForgetWrap() { wrapAsked_.reset(); }
   // Whether the run goes on from the first position when its last live track ends.
   static bool WrapsAtEnd(const Run& run);
+  // Whether the device goes from the current position to the last live one by itself.
+  static bool PlaysOnToLast(const Run& run);
   // Asks the device for the wrap the run will make, or drops one no longer wanted.
   void UpdateQueuedWrap(const Run& run);
 
@@ -108,7 +111,7 @@ class TrackAdvance : public QObject {
   Step FollowDeviceTrack(const Run& run, std::uint32_t deviceTrack);
   // The device made the asked wrap by itself (it plays `deviceTrack`): the first position is
   // then current and shown.
-  std::optional<Step> TakeQueuedWrap(const Run& run, std::uint32_t deviceTrack);
+  std::optional<Step> TakeQueuedWrap(std::uint32_t deviceTrack);
 
   QTimer* trackEndTimer_ = nullptr;
   std::optional<QueuedWrap> wrapAsked_;

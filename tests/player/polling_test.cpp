@@ -294,6 +294,28 @@ TEST_F(PollingTest, TheDeviceWrapsByItselfWithoutASeekOrANewPlay) {
   }
 }
 
+// A real drive reads seconds ahead of what is heard: a wrap asked only once a short last track
+// has begun comes after the reader has passed its end, and the run would restart with a gap.
+// Where the device plays on into the last track by itself, the wrap is asked long before.
+TEST_F(PollingTest, AShortLastTrackWrapsWithoutAGapWhereTheDevicePlaysOnIntoIt) {
+  StartOn({10000, 10000, 4000});
+  player->RepeatOn = true;
+  const std::uint32_t discEnd = TrackStart(3) + 4000;
+  // Refused as too late within the 5 s the reader runs ahead.
+  test::ScriptedDrive* const device = drive.get();
+  drive->FailWhen(
+      [device, discEnd](const test::VirtualRequest& r) {
+        return r.command == MCI_SORVO_CONTINUE && device->CurrentPositionMs() + 5000 > discEnd;
+      },
+      MCIERR_NONAPPLICABLE_FUNCTION);
+  player->PlayExecute();
+  for (int i = 0; i < 24; ++i) Tick();
+  EXPECT_EQ(1, player->CurrentIndex);
+  EXPECT_TRUE(drive->Playing());
+  EXPECT_EQ(0, drive->CountOf(MCI_SEEK)) << "the device went on into track 1 by itself";
+  EXPECT_EQ(1, drive->CountOf(MCI_PLAY));
+}
+
 TEST_F(PollingTest, IntroModeJumpsOnTheFirstTickPastThePreviewLength) {
   for (const int preview : {10, 3}) {
     SCOPED_TRACE(preview);
