@@ -58,6 +58,8 @@ int ChooseFoundDescription(QWidget* parent, const std::vector<lookup::FoundDescr
   auto* list = new QListWidget(&chooser);
   for (const lookup::FoundDescription& description : found)
     list->addItem(FoundDescriptionText(description));
+  // Rows of two lines each: shaded in turn, so that one row's details are not read as the next's.
+  list->setAlternatingRowColors(true);
   list->setCurrentRow(0);
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &chooser);
@@ -67,7 +69,7 @@ int ChooseFoundDescription(QWidget* parent, const std::vector<lookup::FoundDescr
   QObject::connect(buttons, &QDialogButtonBox::accepted, &chooser, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &chooser, &QDialog::reject);
   QObject::connect(list, &QListWidget::itemDoubleClicked, &chooser, &QDialog::accept);
-  chooser.resize(460, 240);
+  chooser.resize(540, 240);
   if (chooser.exec() != QDialog::Accepted) return -1;
   return list->currentRow();
 }

@@ -369,14 +369,26 @@ TEST_F(LookupServiceTest, AReleasesCoverIsFetchedThroughTheArchivesRedirect) {
   EXPECT_EQ(found.picture, picture);
   EXPECT_TRUE(found.found.empty());
   EXPECT_TRUE(found.failures.empty());
-  ASSERT_EQ(server.Requests().size(), 2u);  // no disc service is asked about a release
+  // No disc service is asked about a release. (Qt may send a request again on a connection it
+  // found closed, so the requests are not counted.)
+  const auto paths = [this] {
+    QStringList asked;
+    for (const HttpRequest& request : server.Requests()) {
+      EXPECT_TRUE(test::IsRequestOf(request, CoverArtService()))
+          << request.url.toString().toStdString();
+      asked << request.url.path();
+    }
+    return asked;
+  };
+  EXPECT_TRUE(paths().contains(QStringLiteral("/coverart/images/r2-250.jpg")));
 
   // A release without a front cover finds nothing; a name that is no identity is not sent.
   const LookupResult none = fetch(QStringLiteral("r3"));
   EXPECT_TRUE(none.picture.isEmpty());
   EXPECT_TRUE(none.failures.empty());
+  EXPECT_TRUE(paths().contains(QStringLiteral("/coverart/release/r3/front-250")));
   EXPECT_TRUE(fetch(QStringLiteral("../../ws/2")).picture.isEmpty());
-  EXPECT_EQ(server.Requests().size(), 3u);
+  for (const QString& path : paths()) EXPECT_FALSE(path.contains(QStringLiteral("ws/2")));
 }
 
 TEST_F(LookupServiceTest, ASlowDownIsWaitedForAsAskedAndRetriedOnce) {
