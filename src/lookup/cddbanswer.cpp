@@ -101,6 +101,45 @@ QString YearOf(const QString& text) {
   return kYear.match(text).hasMatch() ? text : QString();
 }
 
+// Each track's length from the entry's comments, as xmcd writes them: "# Track frame offsets:"
+// followed by one "#<tab><sector>" per track, and "# Disc length: <n> seconds". None when they
+// are missing or do not fit a disc of trackCount tracks.
+std::vector<std::uint32_t> LengthsFromComments(const QList<QByteArray>& body, int trackCount) {
+  std::vector<qint64> offsets;
+  qint64 discSeconds = -1;
+  bool inOffsets = false;
+  for (const QByteArray& line : body) {
+    if (!line.startsWith('#')) continue;
+    const QByteArray text = line.mid(1).trimmed();
+    if (text.startsWith("Track frame offsets")) {
+      inOffsets = true;
+      continue;
+    }
+    bool number = false;
+    const qint64 offset = text.toLongLong(&number);
+    if (inOffsets && number) {
+      offsets.push_back(offset);
+      continue;
+    }
+    if (inOffsets && text.isEmpty()) continue;
+    inOffsets = false;
+    if (text.startsWith("Disc length:")) {
+      bool ok = false;
+      const qint64 seconds = text.mid(12).trimmed().split(' ').value(0).toLongLong(&ok);
+      if (ok) discSeconds = seconds;
+    }
+  }
+  if (static_cast<int>(offsets.size()) != trackCount || discSeconds <= 0) return {};
+  offsets.push_back(discSeconds * 75);
+  std::vector<std::uint32_t> lengths;
+  for (std::size_t i = 0; i + 1 < offsets.size(); ++i) {
+    const qint64 sectors = offsets[i + 1] - offsets[i];
+    if (sectors <= 0 || sectors > 100LL * 60 * 75) return {};
+    lengths.push_back(static_cast<std::uint32_t>(sectors * 1000 / 75));
+  }
+  return lengths;
+}
+
 }  // namespace
 
 CddbStatus ReadCddbStatus(QByteArrayView answer) {
@@ -192,6 +231,7 @@ CddbReadAnswer ParseCddbRead(QByteArrayView answer, const QString& discId, int t
   found.album = separator < 0 ? discTitle : discTitle.mid(separator + 3).trimmed();
   found.year = YearOf(Unescape(values["DYEAR"]));
   found.genre = Unescape(values["DGENRE"]);
+  found.trackLengthsMs = LengthsFromComments(*body, trackCount);
   for (const auto& [index, raw] : titles) {
     QString title = Unescape(raw);
     // A disc of various artists names each track's artist before " / ".

@@ -191,6 +191,17 @@ TEST(CddbAnswerTest, AnEntryGivesArtistAlbumYearAndEveryTitle) {
   EXPECT_EQ(found.titles[5],
             QStringLiteral("A very long title that the server splits over two lines"));
   EXPECT_EQ(found.titles[21], QStringLiteral("Track 22"));
+  EXPECT_EQ(found.genre, QStringLiteral("Ambient"));
+  // The lengths from the entry's comments: its frame offsets and its length in seconds.
+  ASSERT_EQ(found.trackLengthsMs.size(), 22u);
+  EXPECT_EQ(found.trackLengthsMs[0], (9700u - 150u) * 1000u / 75u);
+  EXPECT_EQ(found.trackLengthsMs[21], (4048u * 75u - 288750u) * 1000u / 75u);
+  // Without its length the entry gives no lengths, and is still read.
+  QByteArray shorter = RecordedAnswer(QStringLiteral("cddb-read.txt"));
+  shorter.replace("# Disc length: 4048 seconds", "#");
+  const CddbReadAnswer without = ParseCddbRead(shorter, kRecordedCddbId, kRecordedTrackCount);
+  ASSERT_TRUE(without.description);
+  EXPECT_TRUE(without.description->trackLengthsMs.empty());
 }
 
 TEST(CddbAnswerTest, EntriesOfAnotherDiscOrDamagedAreRefused) {
