@@ -80,6 +80,41 @@ def switches(pid):
     return total
 
 
+def thread_counters(pid):
+    """Per thread now alive: its name, time on a CPU (ns) and context switches."""
+    out = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            base = f"/proc/{pid}/task/{task}"
+            with open(f"{base}/comm") as f:
+                name = f.read().strip()
+            with open(f"{base}/schedstat") as f:
+                cpu = int(f.read().split()[0])
+            sw = 0
+            with open(f"{base}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        sw += int(line.split()[1])
+            out[task] = (name, cpu, sw)
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return out
+
+
+def per_thread(before, after, dt):
+    """CPU ms/min and wake-ups/s by thread name over a span, for the threads that lived through
+    it (threads of one name summed)."""
+    out = {}
+    for task, (name, cpu, sw) in after.items():
+        if task not in before:
+            continue
+        cpu0, sw0 = before[task][1], before[task][2]
+        got = out.setdefault(name, [0.0, 0.0])
+        got[0] += (cpu - cpu0) / 1e9 / dt * 60e3
+        got[1] += (sw - sw0) / dt
+    return out
+
+
 def rss_mb(pid):
     with open(f"/proc/{pid}/statm") as f:
         return int(f.read().split()[1]) * PAGE / 1e6
@@ -147,6 +182,7 @@ class Measure:
         self.pid, self.server = pid, server_pid
         self.t = time.monotonic()
         self.cpu, self.sw = cpu_seconds(pid), switches(pid)
+        self.threads = thread_counters(pid)
         self.sclock, self.ssw = ServerClock(server_pid), switches(server_pid)
 
     def end(self, server_idle_per_s):
@@ -158,6 +194,7 @@ class Measure:
             "server_ms_per_min": max(0.0, self.sclock.seconds() / dt
                                      - server_idle_per_s) * 60e3,
             "rss_mb": rss_mb(self.pid),
+            "threads": per_thread(self.threads, thread_counters(self.pid), dt),
         }
 
 
@@ -364,6 +401,21 @@ def report(rounds, who="player"):
               f"{spread(ratios) if ratios else 'n/a':>26}  {goal}")
 
 
+def report_threads(rounds, sides):
+    """Each thread's share while playing, medians over the rounds: where a regression lives."""
+    print("\nper thread while playing (medians over the rounds; a thread absent in a round counts 0):")
+    print(f"  {'process':10} {'thread':18} {'CPU ms/min':>11} {'wake-ups/s':>11}")
+    for side in sides:
+        names = sorted({n for r in rounds for n in r[side].get("threads", {})})
+        for name in names:
+            got = [r[side].get("threads", {}).get(name, [0.0, 0.0]) for r in rounds]
+            cpu = statistics.median(g[0] for g in got)
+            wake = statistics.median(g[1] for g in got)
+            if cpu < 0.05 and wake < 0.05:
+                continue
+            print(f"  {side:10} {name:18} {cpu:11.2f} {wake:11.2f}")
+
+
 def report_peers(rounds):
     names = sorted({name for r in rounds for name in r.get("peers", {})})
     if not names:
@@ -526,7 +578,8 @@ def main():
             r["peers"] = {p[0]: window_round(agent, p, args.settle + 2) for p in peers}
             rounds.append(r)
             print(f"round {rnd + 1}/{args.rounds}: " + ", ".join(
-                f"{k} {v:.1f}" for k, v in r["player"].items()), flush=True)
+                f"{k} {v:.1f}" for k, v in r["player"].items() if isinstance(v, float)),
+                flush=True)
     finally:
         args.monitor.close()
         agent.p.stdin.close()
@@ -544,6 +597,8 @@ def main():
           f"player {args.player}")
     print("The machine is shared: read the ratios, taken within each round, before the figures.")
     report(rounds)
+    report_threads(rounds, ["player", "baseline", "paplay"] if args.baseline else
+                   ["player", "paplay"])
     # The filter alone, against the player's own CPU for a minute of the unmarked disc: the
     # cleanest figure of what marking costs, since whole players vary more than the filter.
     cost = float(subprocess.run([os.path.join(args.helpers, "deemphasiscost")], check=True,

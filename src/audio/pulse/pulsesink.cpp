@@ -145,7 +145,6 @@ bool PulseSink::OpenStream(std::string& error) {
   }
   pa_stream_set_state_callback(stream_.get(), OnStreamEvent, this);
   pa_stream_set_write_callback(stream_.get(), OnStreamRequest, this);
-  pa_stream_set_latency_update_callback(stream_.get(), OnStreamEvent, this);
   // Playing starts with the first write (prebuf of one write), and the server asks for more only
   // once a whole write has room.
   pa_buffer_attr attr{};
@@ -196,7 +195,6 @@ void PulseSink::CloseStream() {
   if (!stream_) return;
   pa_stream_set_state_callback(stream_.get(), nullptr, nullptr);
   pa_stream_set_write_callback(stream_.get(), nullptr, nullptr);
-  pa_stream_set_latency_update_callback(stream_.get(), nullptr, nullptr);
   pa_stream_disconnect(stream_.get());
   stream_.reset();
 }
@@ -232,7 +230,7 @@ bool PulseSink::Finish(pa_operation* operation) {
 bool PulseSink::TakeStart() {
   // The next frame written lands at the server's write index; once heard, the playback clock
   // stands there.
-  if (!Finish(pa_stream_update_timing_info(stream_.get(), nullptr, nullptr))) return false;
+  if (!Finish(pa_stream_update_timing_info(stream_.get(), OnOperationDone, this))) return false;
   const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
   if (timing == nullptr) return false;
   startFrame_ = timing->write_index / static_cast<std::int64_t>(kFrameBytes);
@@ -431,6 +429,10 @@ void PulseSink::AskVolume() {
 }
 
 void PulseSink::OnContextState(pa_context*, void* self) {
+  pa_threaded_mainloop_signal(static_cast<PulseSink*>(self)->loop_.get(), 0);
+}
+
+void PulseSink::OnOperationDone(pa_stream*, int, void* self) {
   pa_threaded_mainloop_signal(static_cast<PulseSink*>(self)->loop_.get(), 0);
 }
 

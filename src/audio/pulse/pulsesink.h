@@ -88,6 +88,9 @@ class PulseSink final : public AudioSink {
 
   static void OnContextState(pa_context* context, void* self);
   static void OnStreamEvent(pa_stream* stream, void* self);
+  // Only the operations waited for are told done: the server's timing reports, which come with
+  // every write, wake nobody.
+  static void OnOperationDone(pa_stream* stream, int success, void* self);
   static void OnStreamRequest(pa_stream* stream, std::size_t bytes, void* self);
   static void OnRelease(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
                         void* self);
