@@ -171,6 +171,11 @@ class XAgent:
     def close(self):
         return float(self.ask("close")[1])
 
+    def close_within(self, seconds):
+        """The close's time in ms, or None when the process still runs after the given time."""
+        answer = self.ask(f"close {seconds:g}")
+        return float(answer[1]) if answer[0] == "gone" else None
+
     def kill(self):
         self.ask("kill")
 
@@ -304,6 +309,28 @@ def window_round(agent, argv, settle):
     return out
 
 
+# How long a peer may take to close after its window was asked to: a program that asks
+# something first (a first-run dialog) is skipped.
+PEER_CLOSE_SECONDS = 10
+
+
+def peer_round(agent, argv, settle):
+    """A peer player's idle window, or the reason it was skipped. The start is bounded by the
+    agent's 30 s for a window, the close by PEER_CLOSE_SECONDS; a peer that misses either is
+    killed and skipped with a note, and the other figures stand."""
+    try:
+        map_ms, pid = agent.spawn(argv)
+    except RuntimeError:
+        return None, "showed no window within 30 s"
+    time.sleep(settle)
+    rss = rss_mb(pid)
+    close_ms = agent.close_within(PEER_CLOSE_SECONDS)
+    if close_ms is None:
+        agent.kill()
+        return None, f"did not close within {PEER_CLOSE_SECONDS} s (a dialog of its own?)"
+    return {"map_ms": map_ms, "rss_idle_mb": rss, "rss_mb": rss, "close_ms": close_ms}, None
+
+
 def bare_round(args, agent):
     out = {}
     out["map_ms"], pid = agent.spawn([args.bare])
@@ -416,11 +443,13 @@ def report_threads(rounds, sides):
             print(f"  {side:10} {name:18} {cpu:11.2f} {wake:11.2f}")
 
 
-def report_peers(rounds):
+def report_peers(rounds, skipped):
     names = sorted({name for r in rounds for name in r.get("peers", {})})
-    if not names:
+    if not names and not skipped:
         return
     print("\npeers (idle window; medians):")
+    for name, why in sorted(skipped.items()):
+        print(f"  {name:20} skipped: {why}")
     for name in names:
         got = [r["peers"][name] for r in rounds if name in r.get("peers", {})]
         med = {k: statistics.median(g[k] for g in got) for k in ("map_ms", "rss_idle_mb", "close_ms")}
@@ -428,8 +457,9 @@ def report_peers(rounds):
               f"close {med['close_ms']:7.1f} ms")
 
 
-# Desktop players a user might pick instead, measured with --peers when installed.
-PEERS = [["audacious"], ["qmmp"], ["vlc", "--intf", "qt"], ["strawberry"]]
+# Desktop players a user might pick instead, measured with --peers when installed. VLC asks
+# about its network access in every fresh home unless told not to.
+PEERS = [["audacious"], ["qmmp"], ["vlc", "--intf", "qt", "--no-qt-privacy-ask"], ["strawberry"]]
 
 
 class Monitor:
@@ -537,6 +567,8 @@ def main():
                          "alsa plays through ALSA's pulse plugin")
     ap.add_argument("--peers", action="store_true",
                     help="also measure the installed desktop players (skipped when absent)")
+    ap.add_argument("--peer", action="append", default=[], metavar="PROGRAM",
+                    help="with --peers, one more program to measure as a peer")
     args = ap.parse_args()
     args.player, args.disc = os.path.abspath(args.player), os.path.abspath(args.disc)
     args.bare = os.path.join(args.helpers, "barewindow")
@@ -557,7 +589,9 @@ def main():
     env.pop("SESSION_MANAGER", None)
     agent = XAgent(os.path.join(args.helpers, "xagent"), env)
     args.monitor = Monitor(env)
-    peers = [p for p in PEERS if shutil.which(p[0])] if args.peers else []
+    peers = [p for p in PEERS + [[peer] for peer in args.peer] if shutil.which(p[0])] \
+        if args.peers else []
+    skipped = {}  # peer -> why, for the rest of the run
     if args.peers:
         log("peers found:", [p[0] for p in peers] or "none")
     rounds = []
@@ -575,7 +609,16 @@ def main():
             r["aplay"] = pcm_round(args, env, server.pid, idle, rnd, "aplay", APLAY)
             r["reference"] = window_round(agent, args.reference, args.settle)
             r["bare"] = bare_round(args, agent)
-            r["peers"] = {p[0]: window_round(agent, p, args.settle + 2) for p in peers}
+            r["peers"] = {}
+            for p in peers:
+                if p[0] in skipped:
+                    continue
+                got, why = peer_round(agent, p, args.settle + 2)
+                if got is None:
+                    log(f"peer {p[0]} skipped: {why}")
+                    skipped[p[0]] = why
+                else:
+                    r["peers"][p[0]] = got
             rounds.append(r)
             print(f"round {rnd + 1}/{args.rounds}: " + ", ".join(
                 f"{k} {v:.1f}" for k, v in r["player"].items() if isinstance(v, float)),
@@ -611,7 +654,7 @@ def main():
                              ("CPU playing, player + server", "total_ms_per_min", "profile")]:
         ratios = [r["marked"][key] / r["player"][key] for r in rounds if r["player"][key]]
         print(f"  {label:38} {spread(ratios):>26}  {goal}")
-    report_peers(rounds)
+    report_peers(rounds, skipped)
     if args.baseline:
         print(f"\nbaseline {args.baseline}:")
         report(rounds, "baseline")

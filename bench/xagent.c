@@ -5,8 +5,9 @@
 //                              is mapped (MS from just before the start), or "failed"
 //   key KEYSYM                 focuses that window and presses the key; "sent NS" (CLOCK_MONOTONIC
 //                              just before the press)
-//   close                      asks the window to close as a window manager does; "gone MS" once
-//                              the process has ended (MS from the request)
+//   close [SECONDS]            asks the window to close as a window manager does; "gone MS" once
+//                              the process has ended (MS from the request), or after SECONDS
+//                              (when given) "waiting MS" with the process still running
 //   kill                       ends the process at once; "killed"
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -74,6 +75,10 @@ static void Spawn(char* line) {
   const int64_t mapped = NowNs();
   XSelectInput(display, DefaultRootWindow(display), NoEventMask);
   if (window == 0) {
+    // A program that shows no window is not left behind.
+    kill(child, SIGKILL);
+    waitpid(child, NULL, 0);
+    child = 0;
     puts("failed");
     return;
   }
@@ -92,7 +97,7 @@ static void Key(const char* name) {
   printf("sent %lld\n", (long long)sent);
 }
 
-static void Close(void) {
+static void Close(double seconds) {
   XEvent event;
   memset(&event, 0, sizeof event);
   event.xclient.type = ClientMessage;
@@ -105,7 +110,17 @@ static void Close(void) {
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
   int status = 0;
-  waitpid(child, &status, 0);
+  // Without a bound, until the process ends; with one, a program that stays (a dialog of its
+  // own asks something first) is told and left to a kill.
+  const int64_t limit = seconds > 0 ? (int64_t)(seconds * 1e9) : INT64_MAX;
+  while (waitpid(child, &status, seconds > 0 ? WNOHANG : 0) == 0) {
+    if (NowNs() - start >= limit) {
+      printf("waiting %.3f\n", (double)(NowNs() - start) / 1e6);
+      return;
+    }
+    struct timespec pause = {0, 10 * 1000000};
+    nanosleep(&pause, NULL);
+  }
   printf("gone %.3f\n", (double)(NowNs() - start) / 1e6);
   child = 0;
 }
@@ -125,7 +140,9 @@ int main(void) {
     } else if (strncmp(line, "key ", 4) == 0) {
       Key(line + 4);
     } else if (strcmp(line, "close") == 0) {
-      Close();
+      Close(0);
+    } else if (strncmp(line, "close ", 6) == 0) {
+      Close(atof(line + 6));
     } else if (strcmp(line, "kill") == 0) {
       if (child > 0) {
         kill(child, SIGKILL);
