@@ -13,8 +13,10 @@
 
 namespace sorvo::test {
 
-// How a program finds the desktop session it runs in, and the desktop's choices of look that
-// would make a test's windows differ from one machine to the next.
+// How a program finds the desktop session it runs in and reaches its services: the display, the
+// session and accessibility buses, the sound server, the session manager, the launch feedback,
+// and the desktop whose settings a platform theme would read. Qt's own choices of scale, style
+// and fonts stay: tests set them on purpose (the scale-factor runs).
 inline constexpr const char* kDesktopSessionVariables[] = {"DISPLAY",
                                                            "WAYLAND_DISPLAY",
                                                            "WAYLAND_SOCKET",
@@ -36,15 +38,7 @@ inline constexpr const char* kDesktopSessionVariables[] = {"DISPLAY",
                                                            "XDG_SESSION_TYPE",
                                                            "DESKTOP_SESSION",
                                                            "GTK_MODULES",
-                                                           "QT_QPA_PLATFORMTHEME",
-                                                           "QT_STYLE_OVERRIDE",
-                                                           "QT_SCALE_FACTOR",
-                                                           "QT_SCREEN_SCALE_FACTORS",
-                                                           "QT_FONT_DPI",
-                                                           "QT_ENABLE_HIGHDPI_SCALING",
-                                                           "QT_AUTO_SCREEN_SCALE_FACTOR",
-                                                           "QT_ACCESSIBILITY",
-                                                           "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"};
+                                                           "QT_QPA_PLATFORMTHEME"};
 
 // A session bus address that leads nowhere: set, libdbus starts no bus of its own, and a
 // connection fails at once.
