@@ -6,6 +6,9 @@ function(sorvo_add_layer layer)
     ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/src/${layer}/*.h
     ${CMAKE_SOURCE_DIR}/src/${layer}/*.qrc)
   add_library(sorvo_${layer} STATIC ${sources})
+  # For the test that holds each layer's includes to its links (cmake/SorvoLayerCheck.cmake).
+  set_property(GLOBAL APPEND PROPERTY SORVO_LAYERS ${layer})
+  set_property(GLOBAL PROPERTY SORVO_LAYER_DEPENDS_${layer} ${ARG_DEPENDS})
   target_include_directories(sorvo_${layer} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(sorvo_${layer} PUBLIC ${ARG_DEPENDS})
   sorvo_strict_warnings(sorvo_${layer})
