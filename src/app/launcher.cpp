@@ -3,12 +3,12 @@
 // this entry loads nothing but the C++ runtime: the window program (Qt, sound and disc
 // libraries) is a module beside the program, loaded into this process only for a first start and
 // for command lines that only it can read.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +22,7 @@
 #include "handover/frame.h"
 #include "handover/programinfo.h"
 #include "handover/socketfolder.h"
+#include "modules/loadable.h"
 
 namespace {
 
@@ -32,33 +33,22 @@ using namespace sorvo;
 constexpr std::string_view kModuleName = SORVO_WINDOW_MODULE;
 constexpr std::string_view kInstalledModuleFolder = SORVO_INSTALLED_MODULE_FOLDER;
 
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (size <= 0) return ".";
-  const std::string program(path, static_cast<std::size_t>(size));
-  const std::size_t slash = program.rfind('/');
-  return slash == std::string::npos ? std::string(".") : program.substr(0, slash);
-}
-
 int RunWindowProgram(int argc, char** argv, const SorvoLaunch& launch) {
-  const std::string folder = ProgramFolder();
+  const std::string folder = modules::ProgramFolder();
   const std::string candidates[] = {
       folder + '/' + std::string(kModuleName),
       folder + '/' + std::string(kInstalledModuleFolder) + '/' + std::string(kModuleName)};
-  std::string why = "not found beside the program nor in " + candidates[1];
+  std::string why = std::string(kModuleName) + " is neither beside the program nor in " +
+                    std::filesystem::path(candidates[1]).parent_path().string();
   for (const std::string& candidate : candidates) {
     if (::access(candidate.c_str(), F_OK) != 0) continue;
-    void* module = ::dlopen(candidate.c_str(), RTLD_LAZY | RTLD_GLOBAL);
-    void* entry = module != nullptr ? ::dlsym(module, SORVO_PLAYER_MAIN_SYMBOL) : nullptr;
-    if (entry != nullptr)
+    // Its symbols serve the modules it loads in turn.
+    if (void* entry = modules::LoadEntry(candidate, SORVO_PLAYER_MAIN_SYMBOL, why, true))
       return reinterpret_cast<SorvoPlayerMainFunction>(entry)(argc, argv, &launch);
-    const char* error = ::dlerror();
-    why = error != nullptr ? error : candidate;
     break;
   }
   diag::Report(diag::Severity::Error, diag::Layer::App,
-               "the window program " + std::string(kModuleName) + " cannot be loaded: " + why);
+               "the window program cannot be loaded: " + why);
   return 1;
 }
 

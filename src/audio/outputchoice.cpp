@@ -1,8 +1,6 @@
 // Which output a play opens: the sound server's own stream when a server answers, else ALSA.
-#include <dlfcn.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <string_view>
 
@@ -11,6 +9,7 @@
 #include "audio/pulseoptions.h"
 #include "audio/streamcontrols.h"
 #include "diag/diagnostics.h"
+#include "modules/loadable.h"
 
 namespace sorvo::audio {
 namespace {
@@ -38,22 +37,6 @@ Choice ChosenOutput() {
   return device != nullptr && *device != '\0' ? Choice::Alsa : Choice::Automatic;
 }
 
-// The folder of the file that holds this code: the window program, or a test.
-std::string OwnFolder() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&ChosenOutput), &info) == 0 || info.dli_fname == nullptr) {
-    return ".";
-  }
-  std::string path = info.dli_fname;
-  // The program itself is named as it was started, perhaps relative to another folder.
-  if (path.empty() || path.front() != '/') {
-    std::error_code error;
-    path = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  }
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 // The module's entry, loaded once for the process; null with the reason when it cannot be.
 PulseSinkOpen LoadPulseModule(const std::string& folder, std::string& error) {
   static std::mutex mutex;
@@ -61,16 +44,15 @@ PulseSinkOpen LoadPulseModule(const std::string& folder, std::string& error) {
   static std::string failure;
   const std::lock_guard lock(mutex);
   if (entry == nullptr && failure.empty()) {
-    const std::string path = (folder.empty() ? OwnFolder() : folder) + "/" + kPulseModuleName;
+    // Beside the file that holds this code: the window program, or a test.
+    const std::string path =
+        (folder.empty() ? modules::FolderOf(reinterpret_cast<const void*>(&ChosenOutput))
+                        : folder) +
+        "/" + kPulseModuleName;
     // Never unloaded: the streams it opens live in its code.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      const char* why = dlerror();
-      failure = "the sound server's output cannot be loaded: " + std::string(why ? why : path);
-    } else {
-      entry = reinterpret_cast<PulseSinkOpen>(dlsym(module, kPulseSinkOpenSymbol));
-      if (entry == nullptr) failure = "the sound server's output in " + path + " has no entry";
-    }
+    std::string why;
+    entry = reinterpret_cast<PulseSinkOpen>(modules::LoadEntry(path, kPulseSinkOpenSymbol, why));
+    if (entry == nullptr) failure = "the sound server's output is not there: " + why;
   }
   error = failure;
   return entry;

@@ -1,6 +1,5 @@
 #include "drives/imageprobe.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,12 +13,12 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "diag/diagnostics.h"
+#include "modules/loadable.h"
 
 extern char** environ;
 
@@ -41,22 +40,6 @@ std::mutex& ProgramMutex() {
 std::string& ProgramForTests() {
   static std::string program;
   return program;
-}
-
-// The folder of the file that holds this code: the window program's module, or a test program.
-std::string OwnFolder() {
-  Dl_info info{};
-  std::string path;
-  if (::dladdr(reinterpret_cast<void*>(&ImageProbeProgram), &info) != 0 &&
-      info.dli_fname != nullptr) {
-    path = info.dli_fname;
-  }
-  // A program is named as it was started, perhaps relative to another folder.
-  if (path.empty() || path.front() != '/') {
-    std::error_code error;
-    path = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  }
-  return std::filesystem::path(path).parent_path().string();
 }
 
 class Descriptor {
@@ -191,7 +174,9 @@ std::string ImageProbeProgram() {
     const std::lock_guard lock(ProgramMutex());
     if (!ProgramForTests().empty()) return ProgramForTests();
   }
-  return OwnFolder() + "/" SORVO_IMAGE_PROBE;
+  // Beside the file that holds this code: the window program's module, or a test program.
+  return modules::FolderOf(reinterpret_cast<const void*>(&ImageProbeProgram)) +
+         "/" SORVO_IMAGE_PROBE;
 }
 
 void SetImageProbeProgramForTests(std::string program) {

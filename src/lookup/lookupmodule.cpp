@@ -1,12 +1,11 @@
 // Loads the lookup service's module on the first lookup.
-#include <dlfcn.h>
-
 #include <QByteArray>
 #include <QFileInfo>
 #include <mutex>
 
 #include "lookup/disclookup.h"
 #include "lookup/lookupentry.h"
+#include "modules/loadable.h"
 
 namespace sorvo::lookup {
 namespace {
@@ -16,31 +15,23 @@ QString& ModuleFolder() {
   return folder;
 }
 
-// The folder of the module or program that holds this code: the window program's module.
-QString OwnFolder() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&OwnFolder), &info) == 0 || info.dli_fname == nullptr)
-    return {};
-  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
-
 struct LoadedModule {
   SorvoNewDiscLookupFunction create = nullptr;
   QString error;
 };
 
 LoadedModule Load() {
-  const QString folder = ModuleFolder().isEmpty() ? OwnFolder() : ModuleFolder();
+  // Beside the file that holds this code: the window program's module, or a test program.
+  const QString folder =
+      ModuleFolder().isEmpty()
+          ? QString::fromLocal8Bit(modules::FolderOf(reinterpret_cast<const void*>(&Load)).c_str())
+          : ModuleFolder();
   const QString path = folder + QStringLiteral("/" SORVO_LOOKUP_MODULE);
-  if (!QFileInfo(path).isFile()) return {nullptr, QStringLiteral("%1 does not exist").arg(path)};
   // Never unloaded: its thread and network objects live until the program ends.
-  void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  void* entry = module != nullptr ? ::dlsym(module, SORVO_NEW_DISC_LOOKUP_SYMBOL) : nullptr;
-  if (entry == nullptr) {
-    const char* why = ::dlerror();
-    return {nullptr, QStringLiteral("%1 cannot be loaded: %2")
-                         .arg(path, QString::fromLocal8Bit(why ? why : "no entry"))};
-  }
+  std::string why;
+  void* entry =
+      modules::LoadEntry(QFile::encodeName(path).toStdString(), SORVO_NEW_DISC_LOOKUP_SYMBOL, why);
+  if (entry == nullptr) return {nullptr, QString::fromLocal8Bit(why.c_str())};
   return {reinterpret_cast<SorvoNewDiscLookupFunction>(entry), {}};
 }
 
