@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "diag/diagnostics.h"
+
 #include "audio/threadname.h"
 
 namespace sorvo::drives {
@@ -20,8 +22,9 @@ AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayo
     : reader_(std::move(reader)),
       layout_(std::move(layout)),
       sink_(std::move(sink)),
-      startFrame_(std::clamp(startFrame, layout_.FirstLba() * kFramesPerSector,
-                             std::max(layout_.FirstLba(), layout_.leadOutLba) * kFramesPerSector)),
+      startFrame_(
+          std::clamp(startFrame, layout_.PlayStartLba() * kFramesPerSector,
+                     std::max(layout_.PlayStartLba(), layout_.leadOutLba) * kFramesPerSector)),
       ring_(kRingFrames),
       deemphasis_(deemphasis) {
   Begin();
@@ -32,8 +35,9 @@ AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayo
     : reader_(std::move(reader)),
       layout_(std::move(layout)),
       sinkSource_(std::move(source)),
-      startFrame_(std::clamp(startFrame, layout_.FirstLba() * kFramesPerSector,
-                             std::max(layout_.FirstLba(), layout_.leadOutLba) * kFramesPerSector)),
+      startFrame_(
+          std::clamp(startFrame, layout_.PlayStartLba() * kFramesPerSector,
+                     std::max(layout_.PlayStartLba(), layout_.leadOutLba) * kFramesPerSector)),
       ring_(kRingFrames),
       deemphasis_(deemphasis) {
   Begin();
@@ -99,8 +103,8 @@ void AudioPlayback::DropJump() {
 bool AudioPlayback::QueueJump(std::int32_t atLba, std::int64_t fromFrame) {
   const std::lock_guard lock(mutex_);
   if (readerDone_ || atLba < claimedLba_ || atLba > layout_.leadOutLba) return false;
-  fromFrame = std::clamp(fromFrame, layout_.FirstLba() * kFramesPerSector,
-                         std::max(layout_.FirstLba(), layout_.leadOutLba) * kFramesPerSector);
+  fromFrame = std::clamp(fromFrame, layout_.PlayStartLba() * kFramesPerSector,
+                         std::max(layout_.PlayStartLba(), layout_.leadOutLba) * kFramesPerSector);
   jump_ = Jump{atLba, fromFrame};
   return true;
 }
@@ -166,6 +170,19 @@ void AudioPlayback::ReadLoop() {
     if (layout_.tracks[track].audio) {
       std::string error;
       if (!reader_->Read(lba, count, samples.data(), error)) {
+        if (lba < layout_.FirstLba()) {
+          // Many drives cannot read before the first track's start: the audio hidden there is
+          // left out, once, and the play goes on with the first track.
+          diag::Report(diag::Severity::Warning, diag::Layer::Drives,
+                       "привод не читает звук перед первой дорожкой; воспроизведение идёт с "
+                       "первой дорожки (" +
+                           error + ")");
+          const std::lock_guard lock(mutex_);
+          lba = layout_.FirstLba();
+          skip = 0;
+          segments_.push_back({pushed, std::int64_t{lba} * kFramesPerSector});
+          continue;
+        }
         Fail(Failure::Read, error);
         break;
       }

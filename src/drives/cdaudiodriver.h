@@ -18,8 +18,11 @@ struct TocTrack {
   std::uint32_t startMs = 0;
   bool audio = true;
   bool preEmphasis = false;  // mastered with pre-emphasis, to be played through de-emphasis
-  std::vector<std::uint32_t>
-      indexMs{};  // where INDEX 02, 03, ... begin, from the start of the disc
+  // Where INDEX 02, 03, ... begin, from the start of the disc.
+  std::vector<std::uint32_t> indexMs{};
+  // Where its pregap (INDEX 00) begins, 0 for none; the first track's only when that pregap
+  // holds sound (hidden audio before track 1).
+  std::uint32_t pregapMs = 0;
 };
 
 struct DiscToc {

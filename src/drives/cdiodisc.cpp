@@ -41,8 +41,15 @@ DiscToc DiscLayout::ToDiscToc() const {
     toc.tracks.push_back({SectorToMs(track.lba), track.audio, track.preEmphasis, {}});
     for (const std::int32_t lba : track.indexLbas)
       toc.tracks.back().indexMs.push_back(SectorToMs(lba));
+    if (track.pregapLba >= 0 && track.pregapLba < track.lba) {
+      toc.tracks.back().pregapMs = SectorToMs(track.pregapLba);
+    }
   }
   toc.leadOutMs = SectorToMs(leadOutLba);
+  // A silent pregap of the first track stays hidden, as on a player of the hardware kind.
+  if (!toc.tracks.empty()) {
+    toc.tracks.front().pregapMs = PlayStartLba() < FirstLba() ? SectorToMs(PlayStartLba()) : 0;
+  }
   toc.upc = mcn;
   toc.firstTrack = firstTrack;
   return toc;
@@ -94,6 +101,12 @@ bool ReadDiscLayout(CdIo_t* cdio, DiscLayout& layout, std::string& error) {
     // table of contents: libcdio tells them all alike. Only audio is ever filtered.
     layout.tracks.push_back(
         {lba, audio, audio && cdio_get_track_preemphasis(cdio, n) == CDIO_TRACK_FLAG_TRUE, {}});
+  }
+  for (std::size_t i = 0; i < layout.tracks.size(); ++i) {
+    const lba_t pregap = cdio_get_track_pregap_lba(cdio, static_cast<track_t>(first + i));
+    if (pregap != CDIO_INVALID_LBA && pregap >= 0 && pregap < layout.tracks[i].lba) {
+      layout.tracks[i].pregapLba = pregap;
+    }
   }
   layout.leadOutLba = cdio_get_track_lba(cdio, CDIO_CDROM_LEADOUT_TRACK);
   if (layout.leadOutLba == CDIO_INVALID_LBA) {

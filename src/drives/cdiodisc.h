@@ -34,6 +34,7 @@ struct DiscLayout {
     bool preEmphasis = false;  // the control bits mark it as mastered with pre-emphasis
     // Where its index marks INDEX 02, 03, ... begin, absolute, in disc order within the track.
     std::vector<std::int32_t> indexLbas{};
+    std::int32_t pregapLba = -1;  // where its pregap (INDEX 00) begins, -1 for none
   };
   std::vector<Track> tracks;  // in disc order, the disc's first track first
   int firstTrack = 1;         // the disc's own number of its first track (a sheet may start at 4)
@@ -41,7 +42,14 @@ struct DiscLayout {
   std::optional<std::string> mcn;  // media catalogue number, when the disc has one
   DiscText text;                   // read once for each new medium
 
+  // Where the first track's pregap begins when it holds sound (hidden audio), else -1.
+  std::int32_t hiddenLba = -1;
+
   std::int32_t FirstLba() const { return tracks.empty() ? 0 : tracks.front().lba; }
+  // The first sector a play may start at: the hidden audio's, or the first track's.
+  std::int32_t PlayStartLba() const {
+    return hiddenLba >= 0 && hiddenLba < FirstLba() ? hiddenLba : FirstLba();
+  }
   // The track index holding a sector (the last one at and after its start), and where that
   // track ends.
   std::size_t TrackIndexAt(std::int32_t lba) const;

@@ -195,8 +195,9 @@ MCIERROR CdioDrive::Seek(std::uint32_t positionMs) {
   EndPlay();
   state_ = State::Stopped;
   playError_ = MCIERR_NO_ERROR;
-  // A target in the lead-in stands at the first track, where the audio begins.
-  frame_ = std::max(target, layout.FirstLba()) * kFramesPerSector;
+  // A target in the lead-in stands where the audio begins: the first track, or the audio hidden
+  // before it.
+  frame_ = std::max(target, layout.PlayStartLba()) * kFramesPerSector;
   return MCIERR_NO_ERROR;
 }
 
@@ -212,7 +213,7 @@ MCIERROR CdioDrive::Continue(std::optional<Continuation> continuation) {
   if (state_ != State::Playing || !play_) return MCIERR_NONAPPLICABLE_FUNCTION;
   const DiscLayout& layout = medium->Layout();
   const std::int64_t from =
-      std::int64_t{std::max(MsToSector(continuation->fromMs), layout.FirstLba())} *
+      std::int64_t{std::max(MsToSector(continuation->fromMs), layout.PlayStartLba())} *
       kFramesPerSector;
   if (!play_->QueueJump(MsToSector(continuation->atMs), from)) {
     return MCIERR_NONAPPLICABLE_FUNCTION;

@@ -315,6 +315,10 @@ std::vector<PregapRegion> ApplyPregaps(CdIo_t* cdio, const std::vector<std::int3
     const std::int32_t before = shift;
     shift += std::max(pregaps[i], 0);
     regions.push_back({fileStart + before, fileStart + shift, shift});
+    // The track's pregap: its PREGAP silence and then its INDEX 00 part of the file.
+    if (pregaps[i] > 0 || fileStart < layout.tracks[i].lba) {
+      layout.tracks[i].pregapLba = fileStart + before;
+    }
     layout.tracks[i].lba += shift;
   }
   layout.leadOutLba += shift;
@@ -421,6 +425,26 @@ class ImageMedium final : public CdioMedium, public std::enable_shared_from_this
         pregaps_(std::move(pregaps)) {}
 
   const DiscLayout& Layout() const override { return layout_; }
+
+  // A first track whose pregap lies in the image and holds sound has audio hidden before it;
+  // digital silence there stays hidden. Read once, as the image opens.
+  void FindHiddenAudio() {
+    if (layout_.tracks.empty() || !layout_.tracks.front().audio) return;
+    const std::int32_t from = layout_.tracks.front().pregapLba;
+    const std::int32_t to = layout_.tracks.front().lba;
+    if (from < 0 || from >= to) return;
+    std::vector<std::int16_t> samples(8 * kFramesPerSector * 2);
+    for (std::int32_t lba = from; lba < to; lba += 8) {
+      const int count = std::min(8, to - lba);
+      std::string error;
+      if (!Read(lba, count, samples.data(), error)) return;
+      const auto end = samples.begin() + count * kFramesPerSector * 2;
+      if (std::any_of(samples.begin(), end, [](std::int16_t s) { return s != 0; })) {
+        layout_.hiddenLba = from;
+        return;
+      }
+    }
+  }
   std::unique_ptr<AudioSectorReader> NewReader(std::string& /*error*/) override {
     return std::make_unique<ImageReader>(shared_from_this());
   }
@@ -480,7 +504,7 @@ class ImageMedium final : public CdioMedium, public std::enable_shared_from_this
   const std::string path_;
   const std::shared_ptr<SheetCopy> sheetCopy_;  // outlives the handle that reads through it
   const CdioHandle handle_;
-  const DiscLayout layout_;
+  DiscLayout layout_;  // changed only by FindHiddenAudio, before any reader
   const bool bigEndian_;
   const std::vector<PregapRegion> pregaps_;
 };
@@ -611,8 +635,10 @@ std::shared_ptr<CdioMedium> OpenImageWithoutProbe(const std::string& path, std::
   }
   // PREGAP silence comes before a track's INDEX 01, so its marks keep their distance from it.
   layout.SetIndexMarks(indexOffsets);
-  return std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian,
-                                       std::move(regions), std::move(sheetCopy));
+  auto medium = std::make_shared<ImageMedium>(path, std::move(handle), std::move(layout), bigEndian,
+                                              std::move(regions), std::move(sheetCopy));
+  medium->FindHiddenAudio();
+  return medium;
 }
 
 ImageSource::ImageSource(std::string path, std::shared_ptr<CdioMedium> medium)

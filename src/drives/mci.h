@@ -84,6 +84,10 @@ inline constexpr std::uint32_t MCI_SORVO_STATUS_PREEMPHASIS = 0x00008003;
 // more) of the track dwTrack & 0xFF begins, in the device's time format.
 inline constexpr std::uint32_t MCI_SORVO_STATUS_INDEX_COUNT = 0x00008004;
 inline constexpr std::uint32_t MCI_SORVO_STATUS_INDEX_POSITION = 0x00008005;
+// Our own status item of a track (MCI_TRACK): where its pregap begins, in the device's time
+// format; the track's own start when it has none. The first track's pregap counts only when it
+// holds sound, audio hidden before the first track that a seek may reach.
+inline constexpr std::uint32_t MCI_SORVO_STATUS_PREGAP_POSITION = 0x00008006;
 
 // Answers of MCI_CDA_STATUS_TYPE_TRACK.
 inline constexpr std::uint32_t MCI_CDA_TRACK_AUDIO = 1088;

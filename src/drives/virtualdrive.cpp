@@ -69,14 +69,14 @@ bool VirtualDisc::Parse(const std::string& text, VirtualDisc& disc, std::string&
 }
 
 std::uint32_t VirtualDisc::LeadOutMs() const {
-  std::uint32_t end = kLeadInMs;
+  std::uint32_t end = kLeadInMs + hiddenMs;
   for (const Track& track : tracks) end += track.lengthMs;
   return end;
 }
 
 DiscToc VirtualDisc::Toc() const {
   DiscToc toc;
-  std::uint32_t start = kLeadInMs;
+  std::uint32_t start = kLeadInMs + hiddenMs;
   for (const Track& track : tracks) {
     toc.tracks.push_back({start, track.audio, track.preEmphasis, {}});
     for (const std::uint32_t offset : track.indexOffsetsMs) {
@@ -85,6 +85,7 @@ DiscToc VirtualDisc::Toc() const {
     start += track.lengthMs;
   }
   toc.leadOutMs = start;
+  if (hiddenMs > 0 && !toc.tracks.empty()) toc.tracks.front().pregapMs = kLeadInMs;
   toc.upc = upc;
   return toc;
 }
@@ -105,7 +106,7 @@ void VirtualDrive::InsertDisc(VirtualDisc disc) {
   const std::lock_guard lock(mutex_);
   disc_ = std::move(disc);
   state_ = State::Stopped;
-  positionMs_ = kLeadInMs;
+  positionMs_ = kLeadInMs + disc_->hiddenMs;  // a disc put in stands at its first track
 }
 
 void VirtualDrive::RemoveDisc() {

@@ -46,6 +46,9 @@ struct VirtualDisc {
   std::optional<std::string> identity;  // by default the freedb id of the table of contents
   std::optional<std::string> upc;
   DiscText text;
+  // Audio before track 1's start (its pregap holds sound): the first track starts this much
+  // after the lead-in, and a seek may go back into it.
+  std::uint32_t hiddenMs = 0;
 
   // Track lengths in milliseconds, all audio.
   static VirtualDisc Audio(const std::vector<std::uint32_t>& lengthsMs);

@@ -315,5 +315,50 @@ TEST(AudioPlaybackTest, APlayWhoseOutputComesLaterWaitsOnItsOwnThreads) {
   }
 }
 
+// Reads as a drive that cannot read before the first track's start does.
+class NoHiddenAudio final : public AudioSectorReader {
+ public:
+  NoHiddenAudio(std::unique_ptr<AudioSectorReader> reader, std::int32_t firstLba)
+      : reader_(std::move(reader)), firstLba_(firstLba) {}
+  bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) override {
+    if (lba < firstLba_) {
+      error = "the drive refuses sector " + std::to_string(lba);
+      return false;
+    }
+    return reader_->Read(lba, count, samples, error);
+  }
+
+ private:
+  std::unique_ptr<AudioSectorReader> reader_;
+  const std::int32_t firstLba_;
+};
+
+TEST(AudioPlaybackTest, ADriveThatCannotReadTheHiddenAudioPlaysOnFromTheFirstTrack) {
+  test::TempDir dir;
+  const std::string path = test::WriteTestImage(
+      dir.path().toStdString(), {{{75, 441, false, 150, 0, false, {}, 3000}}, "", false});
+  std::string error;
+  const auto medium = OpenImageMedium(path, error);
+  ASSERT_TRUE(medium) << error;
+  const DiscLayout& layout = medium->Layout();
+  ASSERT_LT(layout.PlayStartLba(), layout.FirstLba());
+  auto written = std::make_shared<Written>();
+  auto reader = medium->NewReader(error);
+  ASSERT_TRUE(reader) << error;
+  AudioPlayback play(std::make_unique<NoHiddenAudio>(std::move(reader), layout.FirstLba()), layout,
+                     std::make_unique<RecordingSink>(written, 1000),
+                     layout.PlayStartLba() * kFramesPerSector);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!play.Ended() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(play.Ended());
+  EXPECT_EQ(play.Error(), "");
+  EXPECT_EQ(play.PlayedFrame(), layout.leadOutLba * kFramesPerSector);
+  const std::lock_guard lock(written->mutex);
+  ASSERT_EQ(written->samples.size(), std::size_t{75 * 588 * 2});
+  EXPECT_EQ(written->samples[2], test::ToneSample(441, 1));
+}
+
 }  // namespace
 }  // namespace sorvo::drives

@@ -626,6 +626,67 @@ TEST_F(RealDriveTest, IndexMarksOfImagesAreToldAndPlayFromTheirFirstFrame) {
   }
 }
 
+// Audio hidden before the first track and a pregap with sound: the device tells where each
+// pregap begins, a seek reaches back into the hidden audio, and a play from there hears it, the
+// first track, the next track's pregap and that track, one after the other with nothing lost. A
+// silent first pregap stays hidden.
+TEST_F(RealDriveTest, HiddenAudioBeforeTheFirstTrackAndPregapsWithSoundAreHeardInOrder) {
+  const std::string silent = Write({{{75, 441, false, 150}, {75, 882}}, "", false}, "silentpregap");
+  OpenManual(silent);
+  EXPECT_EQ(Status(MCI_SORVO_STATUS_PREGAP_POSITION, 1), 4000u) << "a silent pregap is no track";
+  ASSERT_EQ(SeekTo(2000), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 4000u);
+
+  // 30 s of 3000 Hz before track 1's INDEX 01, 2 s of 1500 Hz before track 2's.
+  TearDown();
+  outputs_.clear();
+  OpenManual(TestImage{{{75, 441, false, 2250, 0, false, {}, 3000},
+                        {75, 882, false, 150, 0, false, {}, 1500},
+                        {75, 1764}},
+                       "",
+                       false});
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 1), 32000u);
+  EXPECT_EQ(Status(MCI_SORVO_STATUS_PREGAP_POSITION, 1), 2000u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 2), 35000u);
+  EXPECT_EQ(Status(MCI_SORVO_STATUS_PREGAP_POSITION, 2), 33000u);
+  EXPECT_EQ(Status(MCI_SORVO_STATUS_PREGAP_POSITION, 3), Status(MCI_STATUS_POSITION, 3));
+  ASSERT_EQ(SeekTo(0), 0u);  // the lead-in: where the audio begins
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u);
+  EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 1u);
+
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  auto out = Output(0);
+  ASSERT_TRUE(out);
+  const std::int64_t total = (2250 + 75 + 150 + 75 + 75) * 588;
+  {
+    const std::lock_guard lock(out->mutex);
+    out->room = total;
+    out->changed.notify_all();
+  }
+  ASSERT_TRUE(WaitForWritten(*out, total));
+  {
+    const std::lock_guard lock(out->mutex);
+    ASSERT_EQ(out->Written(), total) << "frames lost or added";
+    struct Piece {
+      double hz;
+      std::int64_t frames;
+    };
+    std::int64_t at = 0;
+    for (const Piece piece : {Piece{3000, 2250 * 588}, Piece{441, 75 * 588}, Piece{1500, 150 * 588},
+                              Piece{882, 75 * 588}, Piece{1764, 75 * 588}}) {
+      for (std::int64_t frame = 0; frame < piece.frames; ++frame) {
+        ASSERT_EQ(out->received[(at + frame) * 2], ToneSample(piece.hz, frame))
+            << piece.hz << " Hz, frame " << frame;
+      }
+      at += piece.frames;
+    }
+    out->played = 15 * 44100;
+  }
+  // Half way through the hidden audio the position is before the first track, in it.
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 17000u);
+  EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 1u);
+}
+
 TEST_F(RealDriveTest, TheSheetPlaysTheFileItNamesWhateverItsCaseAndCharacters) {
   const std::string dir = dir_.path().toStdString();
   const std::string cue = Write(ThreeTones(), "sheet");

@@ -51,7 +51,11 @@ std::string WriteTestImage(const std::string& dir, const TestImage& image,
     if (track.pregapSectors > 0) cue << "    PREGAP " << Msf(track.pregapSectors) << "\r\n";
     if (track.gapSectors > 0) {
       cue << "    INDEX 00 " << Msf(sector) << "\r\n";
-      for (std::int64_t i = 0; i < track.gapSectors * 588 * 2; ++i) bin.put(0).put(0);
+      for (std::int64_t frame = 0; frame < std::int64_t{track.gapSectors} * 588; ++frame) {
+        const std::int16_t sample = track.gapHz > 0 ? ToneSample(track.gapHz, frame) : 0;
+        PutSample(bin, sample, image.motorola);
+        PutSample(bin, sample, image.motorola);
+      }
       sector += track.gapSectors;
     }
     cue << "    INDEX 01 " << Msf(sector) << "\r\n";

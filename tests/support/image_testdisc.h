@@ -15,6 +15,7 @@ struct TestTrack {
   std::int32_t pregapSectors = 0;     // silence before the track, not in the file: PREGAP
   bool preEmphasis = false;           // FLAGS PRE
   std::vector<std::int32_t> marks{};  // INDEX 02 and on, in sectors from INDEX 01
+  double gapHz = 0;                   // a tone in the INDEX 00 part instead of silence
 };
 
 struct TestImage {
