@@ -149,7 +149,13 @@ void TCD::ReadTOC(std::int32_t deviceId) {
 
   PreEmphasisTracks = 0;
   for (int n = 1; n <= TrackCount; ++n) {
-    std::vector<std::uint32_t>& marks = Tracks.Items(n - 1).IndexStarts;
+    TCDTrack& track = Tracks.Items(n - 1);
+    if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_PREGAP_POSITION,
+                                 static_cast<std::uint32_t>(n), value) == 0 &&
+        value < track.StartPos()) {
+      track.PregapStart = value;
+    }
+    std::vector<std::uint32_t>& marks = track.IndexStarts;
     std::uint32_t count = 0;
     if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_INDEX_COUNT,
                                  static_cast<std::uint32_t>(n), count) == 0) {

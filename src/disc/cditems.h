@@ -37,6 +37,9 @@ class TCDTrack {
   // Where the track's index marks (INDEX 02, 03, ...) begin, in milliseconds of disc time, in
   // order; empty for a track without marks.
   std::vector<std::uint32_t> IndexStarts;
+  // Where the track's pregap begins, before StartPos, when the disc has one that is heard (for
+  // the first track, audio hidden before it); 0 for none.
+  std::uint32_t PregapStart = 0;
 
   int Index() const;
 

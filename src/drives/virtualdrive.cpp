@@ -79,6 +79,8 @@ DiscToc VirtualDisc::Toc() const {
   std::uint32_t start = kLeadInMs + hiddenMs;
   for (const Track& track : tracks) {
     toc.tracks.push_back({start, track.audio, track.preEmphasis, {}});
+    if (track.pregapMs > 0 && track.pregapMs < start)
+      toc.tracks.back().pregapMs = start - track.pregapMs;
     for (const std::uint32_t offset : track.indexOffsetsMs) {
       toc.tracks.back().indexMs.push_back(start + offset);
     }
@@ -91,7 +93,9 @@ DiscToc VirtualDisc::Toc() const {
 }
 
 VirtualDrive::VirtualDrive(std::optional<VirtualDisc> disc, std::shared_ptr<const Clock> clock)
-    : disc_(std::move(disc)), clock_(std::move(clock)) {}
+    : disc_(std::move(disc)), clock_(std::move(clock)) {
+  if (disc_) positionMs_ = kLeadInMs + disc_->hiddenMs;
+}
 
 MCIERROR VirtualDrive::Send(DeviceContext& device, std::uint32_t command, std::uint32_t flags,
                             const MciParams& params) {

@@ -41,6 +41,7 @@ struct VirtualDisc {
     bool audio = true;
     bool preEmphasis = false;
     std::vector<std::uint32_t> indexOffsetsMs{};  // INDEX 02 and on, from the track's start
+    std::uint32_t pregapMs = 0;  // the end of the track before that is this track's pregap
   };
   std::vector<Track> tracks;
   std::optional<std::string> identity;  // by default the freedb id of the table of contents

@@ -209,6 +209,16 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // Goes to a disc position inside the current track, playing on from there if it played; the
   // state panel gets back the text saved in SavedStatusText.
   void SeekInCurrentTrack(std::uint32_t positionMs);
+  // Pregaps and the audio hidden before the first track: the time counts up to 0:00 through
+  // them, and in continuous play the track counter shows the coming track from its pregap on.
+  // The poll runs it on every tick.
+  void ShowPregap();
+  // Where the audio hidden before the current track begins, when it is the disc's first track
+  // and has some.
+  std::optional<std::uint32_t> HiddenAudioStart() const;
+  // Steps of the left and right arrows and of Previous that reach into or move within the
+  // hidden audio; false when the step is an ordinary one.
+  bool StepThroughHiddenAudio(std::int32_t deltaMs);
   void ShuffleExecute();
   void RepeatActionExecute();
   void RezhOznakExecute();

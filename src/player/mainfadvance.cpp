@@ -64,6 +64,7 @@ void TMainF::TakeStep(const TrackAdvance::Step& step) {
 void TMainF::Timer1Timer() {
   TakeStep(Advance->Poll(RunNow()));
   ShowIndex();
+  ShowPregap();
 }
 
 void TMainF::TrackEndTimerTimer() {

@@ -31,6 +31,7 @@ void TMainF::ShowCurrentTrack() {
   Slider->SetValue(0);
   Slider->SetMaxValue(static_cast<int>(track.Length() / 1000));
   ShowIndex();
+  ShowPregap();
   ShowTitle();
   PublishStatus();
   RepaintPlayList();

@@ -186,6 +186,12 @@ void TMainF::NextExecute() {
 
 void TMainF::PreviousExecute() {
   if (!HasCurrentTrack()) return;
+  // At the first track a player of the hardware kind rewinds into the audio hidden before it.
+  if (CurrentIndex == 1 && !RepeatOn && HiddenAudioStart()) {
+    SavedStatusText = StatusText(kStatePanel);
+    SeekInCurrentTrack(*HiddenAudioStart());
+    return;
+  }
   if (CurrentIndex == 1 && !RepeatOn) return;
   Timer1->stop();
   Timer2->stop();
@@ -229,8 +235,12 @@ void TMainF::SliderStopTracking() {
     RestoreStateText();
     return;
   }
-  SeekInCurrentTrack(CD->Tracks.Items(CurrentTrackIndex()).StartPos() +
-                     static_cast<std::uint32_t>(Slider->Value()) * 1000);
+  // The slider's left end of the first track reaches back into the audio hidden before it.
+  const std::optional<std::uint32_t> hidden = HiddenAudioStart();
+  SeekInCurrentTrack(hidden && Slider->Value() == 0
+                         ? *hidden
+                         : CD->Tracks.Items(CurrentTrackIndex()).StartPos() +
+                               static_cast<std::uint32_t>(Slider->Value()) * 1000);
 }
 
 void TMainF::SeekInCurrentTrack(std::uint32_t target) {
@@ -253,6 +263,7 @@ void TMainF::SeekInCurrentTrack(std::uint32_t target) {
   // state panel would read as playing while the poll no longer follows the device.
   if (wasPlaying) PlayExecute();
   ShowTime();
+  ShowPregap();
   RestoreStateText();
 }
 
@@ -294,6 +305,7 @@ void TMainF::PlayFromPosition(std::uint8_t position) {
 void TMainF::Fwd5SecExecute() {
   if (!HasCurrentTrack()) return;
   SavedStatusText = StatusText(kStatePanel);
+  if (StepThroughHiddenAudio(5000)) return;
   Slider->SetValue(Slider->Value() + 5);
   SliderStopTracking();
 }
@@ -301,6 +313,7 @@ void TMainF::Fwd5SecExecute() {
 void TMainF::Rew5SecExecute() {
   if (!HasCurrentTrack()) return;
   SavedStatusText = StatusText(kStatePanel);
+  if (StepThroughHiddenAudio(-5000)) return;
   Slider->SetValue(Slider->Value() - 5);
   SliderStopTracking();
 }
