@@ -233,7 +233,7 @@ MCIERROR CdAudioDriver::Status(DeviceContext& device, std::uint32_t flags, MCI_S
       if (const MCIERROR error = trackIndex(index); error != 0) return error;
       const TocTrack& track = toc.tracks[index];
       const bool pregap = track.pregapMs != 0 && track.pregapMs < track.startMs;
-      p.dwReturn = ToTimeFormat(device.timeFormat, pregap ? track.pregapMs : track.startMs, toc);
+      p.dwReturn = ToTimeFormat(device.timeFormat, pregap ? track.pregapMs : track.startMs);
       return MCIERR_NO_ERROR;
     }
     case MCI_SORVO_STATUS_INDEX_COUNT: {
