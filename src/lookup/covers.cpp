@@ -38,7 +38,7 @@ QString KeptCoverFile(const QString& ident) {
   return QFileInfo(file).isFile() ? file : QString();
 }
 
-bool KeepCover(const QString& ident, const QByteArray& picture, QString& why) {
+bool DecodeCover(const QByteArray& picture, QImage& image, QString& why) {
   if (picture.isEmpty() || picture.size() > kMaxPictureBytes) {
     why = QStringLiteral("Обложка не принята: файл пуст или слишком велик.");
     return false;
@@ -63,14 +63,19 @@ bool KeepCover(const QString& ident, const QByteArray& picture, QString& why) {
   // Scaled while it is read where the format can, so that no more than the kept size is made.
   if (std::max(size.width(), size.height()) > kKeptSide)
     reader.setScaledSize(size.scaled(kKeptSide, kKeptSide, Qt::KeepAspectRatio));
-  QImage image = reader.read();
+  image = reader.read();
   if (image.isNull()) {
     why = QStringLiteral("Обложка не принята: рисунок повреждён.");
     return false;
   }
   if (std::max(image.width(), image.height()) > kKeptSide)
     image = image.scaled(kKeptSide, kKeptSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return true;
+}
 
+bool KeepCover(const QString& ident, const QByteArray& picture, QString& why) {
+  QImage image;
+  if (!DecodeCover(picture, image, why)) return false;
   const QString file = CoverFileFor(ident);
   QSaveFile target(file);
   if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !target.open(QIODevice::WriteOnly) ||

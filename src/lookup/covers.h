@@ -4,6 +4,7 @@
 // comes from outside (a service, or a file the user picks): it is taken only as a PNG or JPEG of
 // bounded size, never decoded beyond that, and kept scaled down, written with one replace.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 namespace sorvo::lookup {
@@ -12,6 +13,10 @@ namespace sorvo::lookup {
 QString CoverFileFor(const QString& ident);
 // The kept cover's file; empty when the disc has none.
 QString KeptCoverFile(const QString& ident);
+
+// Checks a picture from outside and decodes it, scaled down to the kept size; false with the
+// reason (Russian, for the user) when it is refused.
+bool DecodeCover(const QByteArray& picture, QImage& image, QString& why);
 
 // Checks, scales and keeps a picture as the disc's cover; false with the reason (Russian, for
 // the user) when it is refused or cannot be written.

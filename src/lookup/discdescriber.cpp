@@ -9,6 +9,7 @@
 #include "disc/cp1251fit.h"
 #include "lookup/covers.h"
 #include "lookup/disctoc.h"
+#include "lookup/fetchedcovers.h"
 
 namespace sorvo::lookup {
 namespace {
@@ -56,25 +57,48 @@ void DiscDescriber::Abandon() {
 }
 
 void DiscDescriber::FetchCover(const disc::TCD& cd, std::function<void()> kept) {
-  if (cd.Release.isEmpty() || !KeptCoverFile(cd.Ident).isEmpty()) return;
+  const QString release = cd.Release;
+  if (release.isEmpty() || !KeptCoverFile(cd.Ident).isEmpty() || KnownWithoutCover(release)) return;
+  const QString ident = cd.Ident;
+  const auto keep = [ident](const QByteArray& picture) {
+    QString why;
+    if (KeepCover(ident, picture, why)) return true;
+    Note(diag::Severity::Warning,
+         QStringLiteral("the cover of disc %1 is not kept: %2").arg(ident, why));
+    return false;
+  };
+  // The thumbnail a chooser showed is the same picture: it is not asked for again.
+  if (const QByteArray fetched = FetchedCover(release); !fetched.isEmpty()) {
+    if (keep(fetched) && kept) kept();
+    return;
+  }
   if (!coverLookup_) {
     QString error;
     coverLookup_ = NewDiscLookup(DefaultLookupOptions(), error);
     if (!coverLookup_) return Note(diag::Severity::Error, error);
   }
-  const QString ident = cd.Ident;
-  coverLookup_->Start(LookupSubject::Release(cd.Release), [ident, kept = std::move(kept)](
-                                                              const LookupResult& result) {
-    for (const LookupFailure& failure : result.failures)
+  coverLookup_->Start(LookupSubject::Release(release), [release, keep, kept = std::move(kept)](
+                                                           const LookupResult& result) {
+    bool failed = false;
+    for (const LookupFailure& failure : result.failures) {
       Note(diag::Severity::Warning, failure.detail);
-    if (result.picture.isEmpty()) return;
-    QString why;
-    if (!KeepCover(ident, result.picture, why)) {
-      Note(diag::Severity::Warning,
-           QStringLiteral("the cover of disc %1 is not kept: %2").arg(ident, why));
+      failed = failed || failure.fault != LookupFault::None;
+    }
+    if (result.picture.isEmpty()) {
+      if (!failed) RememberNoCover(release);
       return;
     }
-    if (kept) kept();
+    // A refused picture would be refused again; one that cannot be written may be kept later.
+    QImage checked;
+    QString why;
+    if (!DecodeCover(result.picture, checked, why)) {
+      RememberNoCover(release);
+      Note(diag::Severity::Warning,
+           QStringLiteral("the cover of release %1 is not kept: %2").arg(release, why));
+      return;
+    }
+    RememberCover(release, result.picture);
+    if (keep(result.picture) && kept) kept();
   });
 }
 

@@ -35,7 +35,9 @@ class DiscDescriber {
 
   // Fetches the front cover of the release the disc's description came from and keeps it beside
   // the catalogue; `kept` runs on this thread once it is there. Nothing is asked for a disc
-  // without a release or whose cover is kept already. A refused picture is a note.
+  // without a release or whose cover is kept already, nor about a release the service has
+  // answered in this run (a chooser's thumbnail is the same picture). A refused picture is a
+  // note.
   void FetchCover(const disc::TCD& cd, std::function<void()> kept);
 
  private:

@@ -3,10 +3,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "lookup/releasethumbnails.h"
 #include "ui/fonts.h"
 
 namespace sorvo::ui {
@@ -23,6 +26,18 @@ QString TrackCountText(std::size_t count) {
     word = QStringLiteral("композиции");
   }
   return QString::number(count) + u' ' + word;
+}
+
+// A thumbnail as the row shows it: within a square of the icon's size, centred, so that every
+// row's text starts at one place whether its picture has come or not.
+QPixmap RowPicture(const QImage& thumbnail, int side) {
+  QPixmap square(side, side);
+  square.fill(Qt::transparent);
+  if (thumbnail.isNull()) return square;
+  const QImage scaled = thumbnail.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QPainter painter(&square);
+  painter.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
+  return square;
 }
 
 }  // namespace
@@ -56,8 +71,16 @@ int ChooseFoundDescription(QWidget* parent, const std::vector<lookup::FoundDescr
   chooser.setFont(DialogFont());
   auto* layout = new QVBoxLayout(&chooser);
   auto* list = new QListWidget(&chooser);
-  for (const lookup::FoundDescription& description : found)
-    list->addItem(FoundDescriptionText(description));
+  // As high as a row's two lines.
+  const int side = 2 * list->fontMetrics().lineSpacing();
+  list->setIconSize(QSize(side, side));
+  const QPixmap empty = RowPicture({}, side);
+  std::vector<QString> releases;
+  for (const lookup::FoundDescription& description : found) {
+    auto* item = new QListWidgetItem(QIcon(empty), FoundDescriptionText(description), list);
+    item->setData(kReleaseRole, description.release);
+    releases.push_back(description.release);
+  }
   // Rows of two lines each: shaded in turn, so that one row's details are not read as the next's.
   list->setAlternatingRowColors(true);
   list->setCurrentRow(0);
@@ -69,7 +92,17 @@ int ChooseFoundDescription(QWidget* parent, const std::vector<lookup::FoundDescr
   QObject::connect(buttons, &QDialogButtonBox::accepted, &chooser, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &chooser, &QDialog::reject);
   QObject::connect(list, &QListWidget::itemDoubleClicked, &chooser, &QDialog::accept);
-  chooser.resize(540, 240);
+  chooser.resize(540 + side, 240);
+  // The covers come while the user reads the rows, and no more are asked once the chooser
+  // closes.
+  lookup::ReleaseThumbnails thumbnails;
+  thumbnails.Start(releases, [list, side](const QString& release, const QImage& thumbnail) {
+    const QIcon icon(RowPicture(thumbnail, side));
+    for (int row = 0; row < list->count(); ++row) {
+      QListWidgetItem* item = list->item(row);
+      if (item->data(kReleaseRole).toString() == release) item->setIcon(icon);
+    }
+  });
   if (chooser.exec() != QDialog::Accepted) return -1;
   return list->currentRow();
 }

@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "lookup/covers.h"
 #include "lookup/disclookup.h"
 #include "lookup/recordedanswers.h"
+#include "lookup/testpictures.h"
 #include "lookupserver.h"
 #include "modaldialog.h"
 #include "platform/codepage.h"
@@ -19,6 +21,7 @@
 #include "support/testfiles.h"
 #include "transportfixture.h"
 #include "ui/discinfo.h"
+#include "ui/lookupchooser.h"
 
 using namespace sorvo;
 
@@ -136,6 +139,116 @@ TEST_F(DiscInfoLookupTest, SeveralMatchesAreListedAndTheChosenOneFillsTheEditsAs
   EXPECT_NE(file.find(platform::Utf8ToCp1251("Title=Зимний вечер")), std::string::npos) << file;
   EXPECT_NE(file.find("Title=Cafe del Mar"), std::string::npos);
   EXPECT_EQ(player->CD->Tracks.Items(3).Title(), QStringLiteral("Tokyo ??"));
+}
+
+// The chooser's rows' thumbnails, against an archive that has a red front cover for release r1,
+// sent after a while, and a hostile picture for r2.
+class ChooserThumbnailsTest : public DiscInfoLookupTest {
+ protected:
+  void SetUp() override {
+    DiscInfoLookupTest::SetUp();
+    server.SetHandler([this](const HttpRequest& request) {
+      if (!test::IsRequestOf(request, lookup::CoverArtService())) return KnownDisc(request);
+      if (request.url.path() == kRedPath) return HttpAnswer{200, red, "image/png", {}, 300, false};
+      if (request.url.path() == kHostilePath)
+        return HttpAnswer{200, test::ClaimingSides(60000, 60000), "image/png", {}, 0, false};
+      return RecordedHttpAnswer("garbage.txt", 404);
+    });
+  }
+
+  // Runs `answer` in the chooser once it is open, then takes the row of the release `take` or
+  // cancels when it is empty; the lookup is asked in the dialog, which is confirmed.
+  void InChooser(const std::function<void(QListWidget&)>& answer, const QString& take) {
+    auto* timer = new QTimer(player.get());
+    QObject::connect(timer, &QTimer::timeout, [this, timer, answer, take] {
+      auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (chooser == nullptr || qobject_cast<TDiscInfoF*>(chooser) != nullptr) return;
+      timer->stop();
+      auto* list = chooser->findChild<QListWidget*>();
+      ASSERT_NE(list, nullptr);
+      answer(*list);
+      const int row = Row(*list, take);
+      if (row < 0) return chooser->reject();
+      list->setCurrentRow(row);
+      closedAfter = server.Requests().size();
+      chooser->accept();
+    });
+    timer->start(5);
+    LookUpInDialog([](TDiscInfoF&) {}, true);
+  }
+
+  static int Row(const QListWidget& list, const QString& release) {
+    for (int row = 0; !release.isEmpty() && row < list.count(); ++row) {
+      if (list.item(row)->data(ui::kReleaseRole).toString() == release) return row;
+    }
+    return -1;
+  }
+
+  // The middle pixel of the row's picture: transparent while it has none.
+  static QRgb Middle(const QListWidget& list, int row) {
+    const QImage image = list.item(row)->icon().pixmap(list.iconSize()).toImage();
+    return image.pixel(image.width() / 2, image.height() / 2);
+  }
+
+  bool Asked(const QString& path, std::size_t from = 0) const {
+    for (std::size_t i = from; i < server.Requests().size(); ++i) {
+      if (server.Requests()[i].url.path() == path) return true;
+    }
+    return false;
+  }
+
+  const QString kRedPath = QStringLiteral("/coverart/release/r1/front-250");
+  const QString kHostilePath = QStringLiteral("/coverart/release/r2/front-250");
+  static constexpr QRgb kRed = 0xFFC82828;
+  const QByteArray red = test::Encoded(test::Filled(250, 250, QColor(kRed)), "PNG");
+  std::size_t closedAfter = 0;
+};
+
+TEST_F(ChooserThumbnailsTest, RowsComeAtOnceAndEachThumbnailLandsInItsReleasesRow) {
+  InChooser(
+      [this](QListWidget& list) {
+        ASSERT_EQ(list.count(), 3);
+        const int redRow = Row(list, QStringLiteral("r1"));
+        const int hostileRow = Row(list, QStringLiteral("r2"));
+        ASSERT_GE(redRow, 0);
+        ASSERT_GE(hostileRow, 0);
+        // Open with every row's text, before any picture: each row keeps a blank place for one.
+        for (int row = 0; row < list.count(); ++row) {
+          EXPECT_FALSE(list.item(row)->text().isEmpty());
+          EXPECT_EQ(qAlpha(Middle(list, row)), 0) << row;
+        }
+        EXPECT_EQ(list.iconSize().height(), 2 * list.fontMetrics().lineSpacing());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Middle(list, redRow) == kRed; }, 5000));
+        // The hostile picture is answered a pace later, and refused.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Asked(kHostilePath); }, 5000));
+        QTest::qWait(300);
+        for (int row = 0; row < list.count(); ++row) {
+          if (row != redRow) {
+            EXPECT_EQ(qAlpha(Middle(list, row)), 0) << row;
+          }
+        }
+      },
+      {});
+  EXPECT_TRUE(lookup::KeptCoverFile(player->CD->Ident).isEmpty());
+}
+
+TEST_F(ChooserThumbnailsTest, ClosingAsksNothingMoreAndTheTakenReleasesThumbnailIsTheDiscsCover) {
+  InChooser(
+      [this](QListWidget& list) {
+        const int redRow = Row(list, QStringLiteral("r1"));
+        ASSERT_GE(redRow, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Middle(list, redRow) == kRed; }, 5000));
+        EXPECT_FALSE(Asked(kHostilePath));  // the archive's pace is not up yet
+      },
+      QStringLiteral("r1"));
+  const QString kept = lookup::KeptCoverFile(player->CD->Ident);
+  ASSERT_FALSE(kept.isEmpty());
+  const QImage cover(kept);
+  EXPECT_EQ(cover.size(), QSize(250, 250));
+  EXPECT_LT(std::abs(qRed(cover.pixel(125, 125)) - qRed(kRed)), 8);
+  QTest::qWait(1500);  // beyond the archive's pace
+  EXPECT_FALSE(Asked(kHostilePath, closedAfter));
+  EXPECT_FALSE(Asked(kRedPath, closedAfter));
 }
 
 TEST_F(DiscInfoLookupTest, CancelInTheChooserChangesNothing) {

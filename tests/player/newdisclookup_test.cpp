@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 
 #include "lookup/covers.h"
 #include "lookup/disclookup.h"
@@ -130,7 +131,15 @@ TEST_F(NewDiscLookupTest, SeveralMatchesWriteNothingAndWaitInTheDialogWithoutAsk
   EXPECT_TRUE(CatalogueFiles().isEmpty());
   EXPECT_EQ(player->CD->Artist(), QStringLiteral("Неизвестный исполнитель"));
   ASSERT_EQ(player->PendingDescriptions.size(), 3u);
-  const std::size_t asked = server.Requests().size();
+  // The disc services are not asked again (the chooser asks the cover archive for its
+  // thumbnails).
+  const auto discRequests = [this] {
+    return std::count_if(server.Requests().begin(), server.Requests().end(),
+                         [](const HttpRequest& request) {
+                           return !test::IsRequestOf(request, lookup::CoverArtService());
+                         });
+  };
+  const auto asked = discRequests();
 
   // The chooser that "Найти в сети" opens takes the MusicBrainz release.
   auto* timer = new QTimer(player.get());
@@ -153,7 +162,7 @@ TEST_F(NewDiscLookupTest, SeveralMatchesWriteNothingAndWaitInTheDialogWithoutAsk
   });
   player->DiscPropMI->trigger();
 
-  EXPECT_EQ(server.Requests().size(), asked);
+  EXPECT_EQ(discRequests(), asked);
   EXPECT_EQ(player->CD->Album(), QStringLiteral("Winter Songs (Deluxe)"));
   EXPECT_TRUE(player->PendingDescriptions.empty());
   const std::string file = test::ReadFileBytes(catalogue.file(player->CD->Ident));

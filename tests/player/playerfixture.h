@@ -11,6 +11,7 @@
 #include "disc/cditems.h"
 #include "drives/drivetable.h"
 #include "drives/virtualdrive.h"
+#include "lookup/fetchedcovers.h"
 #include "lookup/lookupservice.h"
 #include "platform/application.h"
 #include "platform/registry.h"
@@ -37,6 +38,8 @@ class PlayerFixture : public ::testing::Test {
       qputenv(service->UrlVariable().constData(),
               QStringLiteral("http://127.0.0.1:9/%1").arg(service->Key()).toUtf8());
     }
+    // What the cover service said in an earlier test is not known to this one.
+    lookup::ForgetFetchedCovers();
     disc::TCD::SetCatalogueFolder(catalogue.path());
     drives::DriveTable::Instance().Clear();
     clock = std::make_shared<drives::ManualClock>();
