@@ -195,6 +195,8 @@ void TMainF::HelpTBClick() {
 
 void TMainF::FinishOrderEdit(int row) {
   RefreshPlayList();
+  // The steps the order offers may be others now.
+  PublishStatus();
   // The run may wrap to another first track now, or not at all.
   UpdateQueuedWrap();
   std::exception_ptr failure;

@@ -127,6 +127,21 @@ TEST_F(PlayListTest, MovesSwapNeighboursKeepTheRowSelectedAndDoNothingAtTheEnds)
   EXPECT_EQ("1 2 3", StoredOrder());
 }
 
+// What the status tells of the steps follows the order's edits: the track after the current
+// one removed, the current one is the last, and Next is offered no more; restored, it is again.
+TEST_F(PlayListTest, TheStepsOfferedFollowTheEditsOfTheOrder) {
+  Open({20000, 21000, 22000});
+  player->GoToPosition(2);
+  ASSERT_TRUE(player->Status->Can().canGoNext);
+  Select({2});
+  player->DelBtnClick();
+  EXPECT_EQ(2, player->CurrentIndex);
+  EXPECT_FALSE(player->Status->Can().canGoNext);
+  EXPECT_TRUE(player->Status->Can().canGoPrevious);
+  player->RetBtnClick();
+  EXPECT_TRUE(player->Status->Can().canGoNext);
+}
+
 TEST_F(PlayListTest, RemovingAndRestoringRows) {
   Open({20000, 21000, 22000, 23000, 24000});
   // Two rows that are not neighbours: both go, and the row now at the lower index is selected.
