@@ -127,7 +127,7 @@ void TMainF::CloseDoor() {
 void TMainF::EjectExecute() {
   // The time may be blinking after a pause.
   Timer2->stop();
-  Label1->setVisible(true);
+  Label1->SetBlank(false);
   if (TrayClosed) {
     OpenDoor();
   } else {

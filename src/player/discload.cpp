@@ -119,7 +119,7 @@ void TMainF::SetNoDisc() {
   Label1->setText(QStringLiteral("00:00"));
   Label1->setEnabled(false);
   Timer2->stop();
-  Label1->setVisible(true);
+  Label1->SetBlank(false);
   if (PlayListExists()) RefreshPlayList();
   NoDisc = true;
   PublishStatus();

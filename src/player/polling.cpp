@@ -48,8 +48,8 @@ void TMainF::ShowTime() {
 }
 
 void TMainF::Timer2Timer() {
-  // Hidden or not on its own account, whether or not the window is on screen.
-  Label1->setVisible(Label1->isHidden());
+  // Blank or not on its own account, whether or not the window is on screen.
+  Label1->SetBlank(!Label1->IsBlank());
 }
 
 // The two menus' time items are radio groups that check the chosen item before its handler

@@ -74,7 +74,7 @@ void TMainF::PlayExecute() {
   Timer1->start();
   Timer2->stop();
   ShowPlayState(PlayState::Playing);
-  Label1->setVisible(true);
+  Label1->SetBlank(false);
   // The play starts afresh, without what was asked of the last one. On the last live track the
   // wrap is asked at once, while the device has read little of it: a short track or a play
   // started near its end wraps as smoothly as a long one.
@@ -107,7 +107,7 @@ void TMainF::StopExecute() {
   Advance->ForgetWrap();
   Timer1->stop();
   Timer2->stop();
-  Label1->setVisible(true);
+  Label1->SetBlank(false);
   if (!CD) return;
   if (HasCurrentTrack()) {
     // The seek ends the play: no stop request is needed.
@@ -167,7 +167,7 @@ void TMainF::NextExecute() {
   }
   Timer1->stop();
   Timer2->stop();
-  Label1->setVisible(true);
+  Label1->SetBlank(false);
   if (CurrentIndex < n) {
     if (IsLiveEntry(order[CurrentIndex], CD->Tracks.Count())) {
       ++CurrentIndex;
@@ -195,7 +195,7 @@ void TMainF::PreviousExecute() {
   if (CurrentIndex == 1 && !RepeatOn) return;
   Timer1->stop();
   Timer2->stop();
-  Label1->setVisible(true);
+  Label1->SetBlank(false);
   if (CurrentIndex > 1) {
     --CurrentIndex;
   } else {
@@ -291,7 +291,7 @@ void TMainF::ShowDeviceState() {
 void TMainF::PlayFromPosition(std::uint8_t position) {
   Timer1->stop();
   Timer2->stop();
-  Label1->setVisible(true);
+  Label1->SetBlank(false);
   CurrentIndex = position;
   if (!HasCurrentTrack()) return;
   if (StopBeforeSeek && IsPlaying(DeviceID)) device::Stop(DeviceID, true);

@@ -13,6 +13,7 @@
 #include "handover/commandline.h"
 #include "ui/clicklabel.h"
 #include "ui/statusbar.h"
+#include "ui/timelabel.h"
 
 namespace sorvo::ui {
 
@@ -65,7 +66,7 @@ struct MainFControls {
 
   QFrame* Panel2 = nullptr;
   QFrame* Panel3 = nullptr;
-  ClickLabel* Label1 = nullptr;   // the time
+  TimeLabel* Label1 = nullptr;    // the time
   ClickLabel* TitleST = nullptr;  // the title
   QToolBar* PlayerBar = nullptr;
   QComboBox* cbxDrives = nullptr;

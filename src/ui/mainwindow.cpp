@@ -315,7 +315,7 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   c.Panel3 = new QFrame(strip);
   c.Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
   c.Panel3->setFixedWidth(kTimePanelWidth);
-  c.Label1 = new ClickLabel(QStringLiteral("00:00"), c.Panel3);
+  c.Label1 = new TimeLabel(QStringLiteral("00:00"), c.Panel3);
   c.Label1->setAlignment(Qt::AlignCenter);
   c.Label1->setAutoFillBackground(true);
   QPalette timePalette = c.Label1->palette();

@@ -391,7 +391,7 @@ TEST_F(DiscChangesTest, EjectTwiceAfterStartOpensThenClosesAndLoads) {
   StartPlayer();
   player->SetCdCheck(false, 1000);  // the check is off: closing waits and reads the disc itself
   player->Timer2->start();          // the time blinks as after a pause
-  player->Label1->setVisible(false);
+  player->Label1->SetBlank(true);
   ASSERT_TRUE(player->TrayClosed);
 
   player->Eject->trigger();
@@ -400,6 +400,7 @@ TEST_F(DiscChangesTest, EjectTwiceAfterStartOpensThenClosesAndLoads) {
   EXPECT_TRUE(player->NoDisc);
   EXPECT_FALSE(player->Timer2->isActive());
   EXPECT_TRUE(player->Label1->isVisibleTo(player.get()));
+  EXPECT_FALSE(player->Label1->IsBlank());
   EXPECT_TRUE(sleeps.empty());
 
   int opensWhenSleeping = -1;
@@ -436,10 +437,11 @@ TEST_F(DiscChangesTest, EjectAfterStartWithAnEmptyDriveFirstClosesTheDoor) {
   StartPlayer();
   ASSERT_FALSE(player->TrayClosed);
   player->Timer2->start();
-  player->Label1->setVisible(false);
+  player->Label1->SetBlank(true);
   player->EjectExecute();
   EXPECT_FALSE(player->Timer2->isActive()) << "Eject ends the blinking of the time";
   EXPECT_TRUE(player->Label1->isVisibleTo(player.get()));
+  EXPECT_FALSE(player->Label1->IsBlank());
   EXPECT_TRUE(player->TrayClosed);
   EXPECT_FALSE(d->DoorOpen());
   player->EjectExecute();

@@ -35,12 +35,13 @@ TEST_F(TransportTest, PlayPauseStopAndPauseAgainResumesFromTheTracksStart) {
   EXPECT_EQ(QStringLiteral("пауза"), State());
 
   player->Timer2Timer();
-  EXPECT_TRUE(player->Label1->isHidden()) << "the time blinks during the pause";
+  EXPECT_TRUE(player->Label1->IsBlank()) << "the time blinks during the pause";
+  EXPECT_FALSE(player->Label1->isHidden()) << "in its place, without laying the window out";
   player->StopExecute();
   EXPECT_EQ(0, drive->CountOf(MCI_STOP)) << "the seek ends the play";
   EXPECT_EQ(TrackStart(1), drive->CurrentPositionMs());
   EXPECT_FALSE(player->Timer2->isActive());
-  EXPECT_FALSE(player->Label1->isHidden());
+  EXPECT_FALSE(player->Label1->IsBlank());
   EXPECT_EQ(QStringLiteral("стоп"), State());
   EXPECT_TRUE(player->Paused) << "a stop leaves the pause flag set";
 
