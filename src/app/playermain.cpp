@@ -61,6 +61,10 @@ bool AdoptNameClaim(int descriptor) {
 extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, char** argv,
                                                                       const SorvoLaunch* launch) {
   using namespace sorvo;
+  // Without a shared-memory image the toolkit sends each repaint to the X server with the
+  // request itself, instead of asking the server, before every repaint, whether it is done with
+  // the shared image: a round trip a second while the time runs. A repaint here is small.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   if (launch != nullptr && launch->startError != nullptr) {
     // The entry reported it already; only the box is left to show.
     const platform::Application application(argc, argv);
