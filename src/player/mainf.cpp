@@ -149,7 +149,8 @@ void TMainF::PublishStatus() {
     track.artist = CD->Artist();
     track.album = CD->Album();
     track.coverFile = lookup::KeptCoverFile(CD->Ident);
-    can.canPlay = true;
+    // Play needs a live entry of the order, as its key does.
+    can.canPlay = LastLivePosition() > 0;
     can.canPause = true;
   }
   if (hasDisc && HasCurrentTrack()) {

@@ -140,6 +140,13 @@ TEST_F(PlayListTest, TheStepsOfferedFollowTheEditsOfTheOrder) {
   EXPECT_TRUE(player->Status->Can().canGoPrevious);
   player->RetBtnClick();
   EXPECT_TRUE(player->Status->Can().canGoNext);
+
+  // Every row removed: nothing to play, as the Play key says.
+  Select({0, 1, 2});
+  player->DelBtnClick();
+  EXPECT_FALSE(player->Play->isEnabled());
+  EXPECT_FALSE(player->Status->Can().canPlay);
+  EXPECT_FALSE(player->Status->Can().canGoNext);
 }
 
 TEST_F(PlayListTest, RemovingAndRestoringRows) {
