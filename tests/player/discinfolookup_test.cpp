@@ -141,16 +141,18 @@ TEST_F(DiscInfoLookupTest, SeveralMatchesAreListedAndTheChosenOneFillsTheEditsAs
   EXPECT_EQ(player->CD->Tracks.Items(3).Title(), QStringLiteral("Tokyo ??"));
 }
 
-// The chooser's rows' thumbnails, against an archive that has a red front cover for release r1,
-// sent after a while, and a hostile picture for r2.
+// The chooser's rows' thumbnails, against an archive that has a red front cover for one release,
+// sent after a while, and a hostile picture for another (by default r1 and r2, asked in that
+// order).
 class ChooserThumbnailsTest : public DiscInfoLookupTest {
  protected:
   void SetUp() override {
     DiscInfoLookupTest::SetUp();
     server.SetHandler([this](const HttpRequest& request) {
       if (!test::IsRequestOf(request, lookup::CoverArtService())) return KnownDisc(request);
-      if (request.url.path() == kRedPath) return HttpAnswer{200, red, "image/png", {}, 300, false};
-      if (request.url.path() == kHostilePath)
+      if (request.url.path() == CoverPath(redRelease))
+        return HttpAnswer{200, red, "image/png", {}, 300, false};
+      if (request.url.path() == CoverPath(hostileRelease))
         return HttpAnswer{200, test::ClaimingSides(60000, 60000), "image/png", {}, 0, false};
       return RecordedHttpAnswer("garbage.txt", 404);
     });
@@ -197,21 +199,26 @@ class ChooserThumbnailsTest : public DiscInfoLookupTest {
     return false;
   }
 
-  const QString kRedPath = QStringLiteral("/coverart/release/r1/front-250");
-  const QString kHostilePath = QStringLiteral("/coverart/release/r2/front-250");
+  static QString CoverPath(const QString& release) {
+    return QStringLiteral("/coverart/release/%1/front-250").arg(release);
+  }
+
+  QString redRelease = QStringLiteral("r1");
+  QString hostileRelease = QStringLiteral("r2");
   static constexpr QRgb kRed = 0xFFC82828;
   const QByteArray red = test::Encoded(test::Filled(250, 250, QColor(kRed)), "PNG");
   std::size_t closedAfter = 0;
 };
 
 TEST_F(ChooserThumbnailsTest, RowsComeAtOnceAndEachThumbnailLandsInItsReleasesRow) {
+  // The hostile picture first, so that it has been dealt with once the red one shows.
+  std::swap(redRelease, hostileRelease);
   InChooser(
       [this](QListWidget& list) {
         ASSERT_EQ(list.count(), 3);
-        const int redRow = Row(list, QStringLiteral("r1"));
-        const int hostileRow = Row(list, QStringLiteral("r2"));
+        const int redRow = Row(list, redRelease);
         ASSERT_GE(redRow, 0);
-        ASSERT_GE(hostileRow, 0);
+        ASSERT_GE(Row(list, hostileRelease), 0);
         // Open with every row's text, before any picture: each row keeps a blank place for one.
         for (int row = 0; row < list.count(); ++row) {
           EXPECT_FALSE(list.item(row)->text().isEmpty());
@@ -219,9 +226,7 @@ TEST_F(ChooserThumbnailsTest, RowsComeAtOnceAndEachThumbnailLandsInItsReleasesRo
         }
         EXPECT_EQ(list.iconSize().height(), 2 * list.fontMetrics().lineSpacing());
         EXPECT_TRUE(QTest::qWaitFor([&] { return Middle(list, redRow) == kRed; }, 5000));
-        // The hostile picture is answered a pace later, and refused.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Asked(kHostilePath); }, 5000));
-        QTest::qWait(300);
+        EXPECT_TRUE(Asked(CoverPath(hostileRelease)));
         for (int row = 0; row < list.count(); ++row) {
           if (row != redRow) {
             EXPECT_EQ(qAlpha(Middle(list, row)), 0) << row;
@@ -235,10 +240,10 @@ TEST_F(ChooserThumbnailsTest, RowsComeAtOnceAndEachThumbnailLandsInItsReleasesRo
 TEST_F(ChooserThumbnailsTest, ClosingAsksNothingMoreAndTheTakenReleasesThumbnailIsTheDiscsCover) {
   InChooser(
       [this](QListWidget& list) {
-        const int redRow = Row(list, QStringLiteral("r1"));
+        const int redRow = Row(list, redRelease);
         ASSERT_GE(redRow, 0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return Middle(list, redRow) == kRed; }, 5000));
-        EXPECT_FALSE(Asked(kHostilePath));  // the archive's pace is not up yet
+        EXPECT_FALSE(Asked(CoverPath(hostileRelease)));  // the archive's pace is not up yet
       },
       QStringLiteral("r1"));
   const QString kept = lookup::KeptCoverFile(player->CD->Ident);
@@ -247,8 +252,8 @@ TEST_F(ChooserThumbnailsTest, ClosingAsksNothingMoreAndTheTakenReleasesThumbnail
   EXPECT_EQ(cover.size(), QSize(250, 250));
   EXPECT_LT(std::abs(qRed(cover.pixel(125, 125)) - qRed(kRed)), 8);
   QTest::qWait(1500);  // beyond the archive's pace
-  EXPECT_FALSE(Asked(kHostilePath, closedAfter));
-  EXPECT_FALSE(Asked(kRedPath, closedAfter));
+  EXPECT_FALSE(Asked(CoverPath(hostileRelease), closedAfter));
+  EXPECT_FALSE(Asked(CoverPath(redRelease), closedAfter));
 }
 
 TEST_F(DiscInfoLookupTest, CancelInTheChooserChangesNothing) {
