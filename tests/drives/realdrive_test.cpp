@@ -6,16 +6,21 @@
 #include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <complex>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <mutex>
+#include <numbers>
 #include <thread>
 #include <vector>
 
+#include "audio/deemphasis.h"
 #include "diag/diagnostics.h"
 #include "drives/cdiodrive.h"
 #include "drives/drivetable.h"
@@ -900,6 +905,106 @@ class PulsePlayTest : public RealDriveTest {
 
   test::PrivatePulse pulse_;
 };
+
+// One disc with all of it, heard at the private server's monitor: 3 s of audio hidden before
+// track 1, a plain track, a marked track stepping through tones from 20 Hz to 20 kHz, and a
+// track with a 2 s pregap of sound and three index marks, then a silent one. The server hands back
+// its stream through its own resampling, so the samples are compared with the disc's as tones and
+// lengths (the bit-exact comparison lives in the tests of the play before the output): a play from
+// the hidden audio's start gives each piece in order, none shortened, the marked track's tones
+// within 0.1 dB of the curve, and a play from a mark gives the rest of the track from the mark.
+TEST_F(PulsePlayTest, EveryPieceOfTheDiscIsHeardInOrderTheMarkedTrackDeemphasised) {
+  const std::vector<double> steps = {20, 50, 100, 500, 1000, 3000, 6000, 10000, 15000, 20000};
+  const TestImage image{{{75, 441, false, 225, 0, false, {}, 3000},
+                         {300, 0, false, 0, 0, true, {}, 0, steps},
+                         {75, 882, false, 150, 0, false, {20, 40, 60}, 1500},
+                         // A silent end: the server may drop the last milliseconds of a play
+                         // that runs out at the end of the disc.
+                         {75, 0}},
+                        "",
+                        false};
+  // The heard samples from the first frame that is not silence to the last one.
+  const auto heardPart = [](const test::MonitorRecording& monitor) {
+    std::vector<std::int16_t> heard;
+    for (const auto& piece : monitor.Pieces()) {
+      heard.insert(heard.end(), piece.samples.begin(), piece.samples.end());
+    }
+    const auto loud = [](std::int16_t s) { return std::abs(int{s}) > 64; };
+    const auto first = std::find_if(heard.begin(), heard.end(), loud);
+    const auto last = std::find_if(heard.rbegin(), heard.rend(), loud).base();
+    if (first >= last) return std::vector<std::int16_t>{};
+    return std::vector<std::int16_t>(heard.begin() + (first - heard.begin()) / 2 * 2,
+                                     heard.begin() + (last - heard.begin() + 1) / 2 * 2);
+  };
+
+  std::string error;
+  Open(OpenImageDrive(Write(image), error));
+  ASSERT_EQ(Status(MCI_SORVO_STATUS_PREGAP_POSITION, 1), 2000u);
+  {
+    const test::MonitorRecording monitor;
+    ASSERT_EQ(SeekTo(2000), 0u);
+    ASSERT_EQ(Send(MCI_PLAY), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Status(MCI_STATUS_MODE) == MCI_MODE_STOP; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<std::int16_t> heard = heardPart(monitor);
+    const std::int64_t total = (225 + 75 + 300 + 150 + 75) * 588;
+    const std::int64_t lost = total - static_cast<std::int64_t>(heard.size() / 2);
+    std::cout << "at the monitor, frames of the disc not heard: " << lost << "\n";
+    // The server's own scheduling under load costs a few milliseconds now and then; a sector
+    // or a piece lost or added would show.
+    EXPECT_LT(std::abs(lost), 588) << "a sector or a piece lost or added";
+    ASSERT_GE(heard.size() / 2, static_cast<std::size_t>(total - 588));
+    // Each piece's tone where the disc has it, away from its edges.
+    struct Piece {
+      std::int64_t from, frames;
+      double hz;
+    };
+    for (const Piece p : {Piece{0, 225 * 588, 3000}, Piece{225 * 588, 75 * 588, 441},
+                          Piece{600 * 588, 150 * 588, 1500}, Piece{750 * 588, 75 * 588, 882}}) {
+      EXPECT_NEAR(ToneFrequency(heard.data() + (p.from + 2000) * 2,
+                                static_cast<std::size_t>(p.frames - 4000)),
+                  p.hz, p.hz * 0.01)
+          << "the piece at frame " << p.from;
+    }
+    const std::int64_t markedAt = 300 * 588;
+    const std::int64_t part = 300 * 588 / static_cast<std::int64_t>(steps.size());
+    double worst = 0;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+      // 0.2 s in the middle of each step: whole periods of every tone.
+      const std::int64_t from = markedAt + static_cast<std::int64_t>(step) * part + part / 2 - 4410;
+      std::complex<double> in, out;
+      for (std::int64_t i = 0; i < 8820; ++i) {
+        const std::complex<double> turn =
+            std::polar(1.0, -2 * std::numbers::pi * steps[step] * static_cast<double>(i) / 44100);
+        in += static_cast<double>(test::TrackSample(image.tracks[1], from - markedAt + i)) * turn;
+        out += static_cast<double>(heard[static_cast<std::size_t>(from + i) * 2]) * turn;
+      }
+      const double w = 2 * std::numbers::pi * steps[step];
+      const double curve =
+          10 * std::log10((1 + std::pow(w * 15e-6, 2)) / (1 + std::pow(w * 50e-6, 2)));
+      const double deviation = 20 * std::log10(std::abs(out) / std::abs(in)) - curve;
+      EXPECT_LT(std::abs(deviation), 0.1) << steps[step] << " Hz";
+      worst = std::max(worst, std::abs(deviation));
+    }
+    std::cout << "at the monitor, largest deviation from the curve: " << worst << " dB\n";
+  }
+
+  // A play from the second index mark of track 3 plays the rest of the track from it.
+  {
+    const std::uint32_t mark = Status(MCI_SORVO_STATUS_INDEX_POSITION, 3 | (3 << 8));
+    EXPECT_EQ(mark, SectorToMs(150 + 225 + 75 + 300 + 150 + 40));
+    const test::MonitorRecording monitor;
+    ASSERT_EQ(SeekTo(mark), 0u);
+    ASSERT_EQ(Send(MCI_PLAY), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Status(MCI_STATUS_MODE) == MCI_MODE_STOP; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<std::int16_t> heard = heardPart(monitor);
+    const std::int64_t error = static_cast<std::int64_t>(heard.size() / 2) - (75 - 40) * 588;
+    std::cout << "at the monitor, the jump to the mark missed it by " << error << " frames\n";
+    EXPECT_LT(std::abs(error), 588) << "more than 1/75 s from the mark";
+    EXPECT_NEAR(ToneFrequency(heard.data(), heard.size() / 2), 882, 9);
+  }
+}
 
 TEST_F(PulsePlayTest, TracksFollowInOneStreamAndThePlayEndsAtTheEndOfTheDisc) {
   const test::MonitorRecording monitor;

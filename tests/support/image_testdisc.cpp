@@ -1,5 +1,6 @@
 #include "support/image_testdisc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -31,6 +32,15 @@ void PutSample(std::ofstream& out, std::int16_t sample, bool bigEndian) {
 std::int16_t ToneSample(double hz, std::int64_t frame) {
   return static_cast<std::int16_t>(std::lround(
       8000.0 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(frame) / 44100)));
+}
+
+std::int16_t TrackSample(const TestTrack& track, std::int64_t frame) {
+  if (track.sweepHz.empty()) return ToneSample(track.hz, frame);
+  const std::int64_t part =
+      std::int64_t{track.sectors} * 588 / static_cast<std::int64_t>(track.sweepHz.size());
+  const auto step =
+      std::min<std::size_t>(static_cast<std::size_t>(frame / part), track.sweepHz.size() - 1);
+  return ToneSample(track.sweepHz[step], frame - static_cast<std::int64_t>(step) * part);
 }
 
 std::string WriteTestImage(const std::string& dir, const TestImage& image,
@@ -74,7 +84,7 @@ std::string WriteTestImage(const std::string& dir, const TestImage& image,
       }
     } else {
       for (std::int64_t frame = 0; frame < std::int64_t{track.sectors} * 588; ++frame) {
-        const std::int16_t sample = ToneSample(track.hz, frame);
+        const std::int16_t sample = TrackSample(track, frame);
         PutSample(bin, sample, image.motorola);
         PutSample(bin, sample, image.motorola);
       }

@@ -16,7 +16,13 @@ struct TestTrack {
   bool preEmphasis = false;           // FLAGS PRE
   std::vector<std::int32_t> marks{};  // INDEX 02 and on, in sectors from INDEX 01
   double gapHz = 0;                   // a tone in the INDEX 00 part instead of silence
+  // Tones one after the other in equal parts of the track, in place of `hz`.
+  std::vector<double> sweepHz{};
 };
+
+// The left channel's sample of an audio track at a frame counted from its INDEX 01 (the right
+// one is the same).
+std::int16_t TrackSample(const TestTrack& track, std::int64_t frame);
 
 struct TestImage {
   std::vector<TestTrack> tracks;
