@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
 
 #include "help/helpfile.h"
 #include "help/helppopup.h"
@@ -38,6 +40,38 @@ std::optional<HelpDocument> ReadHelp() {
   return std::get<HelpDocument>(std::move(loaded));
 }
 
+// Where the desktop first places a window partly past the screen's free area, although it fits
+// there (a placement under the mouse, or beside the main window), the window moves in, once.
+class KeepOnScreen : public QObject {
+ public:
+  explicit KeepOnScreen(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Move || !window_.isVisible()) return false;
+    // The desktop's placement comes with its frame; a move before it is the toolkit's own.
+    const QRect frame = window_.frameGeometry();
+    if (frame == window_.geometry()) return false;
+    const QScreen* screen = window_.screen();
+    if (screen != nullptr) {
+      const QRect free = screen->availableGeometry();
+      if (frame.width() <= free.width() && frame.height() <= free.height() &&
+          !free.contains(frame)) {
+        const QPoint inside(std::clamp(frame.x(), free.left(), free.right() + 1 - frame.width()),
+                            std::clamp(frame.y(), free.top(), free.bottom() + 1 - frame.height()));
+        window_.move(inside);
+      }
+    }
+    deleteLater();
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+};
+
 // A new window takes its usual size where the screen has room for it, and no more than the
 // screen's free area otherwise (a small screen, or every size doubled by the desktop), with room
 // left for the title bar and borders that the desktop adds: its buttons stay on the screen.
@@ -48,6 +82,7 @@ void FitToScreen(QWidget& window) {
   const QRect free = screen->availableGeometry();
   const QSize room = (free.size() - frameAllowance).expandedTo(window.minimumSizeHint());
   window.resize(window.size().boundedTo(room));
+  new KeepOnScreen(window);
 }
 
 // A window opened while a modal dialog runs belongs to that dialog, or the dialog would keep
