@@ -18,13 +18,14 @@ install(TARGETS sorvocdplayer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS sorvocdplayer_window sorvocdplayer_pulse sorvocdplayer_lookup sorvocdplayer_probe
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer
   RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/sorvocdplayer)
-install(FILES ${CMAKE_BINARY_DIR}/sorvocdplayer.hlp
-  ${CMAKE_BINARY_DIR}/demodisc.cue ${CMAKE_BINARY_DIR}/demodisc.bin
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer)
-# The demo disc's description as it comes with the disc (the build folder's copy may hold the
-# developer's own edits).
+install(FILES ${CMAKE_BINARY_DIR}/sorvocdplayer.hlp DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer)
+# The demo disc, with its description as it comes with the disc (the build folder's copy may hold
+# the developer's own edits): 23 MB of sound in a component of its own, which the Debian package
+# ships as a package of its own.
+install(FILES ${CMAKE_BINARY_DIR}/demodisc.cue ${CMAKE_BINARY_DIR}/demodisc.bin
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer COMPONENT Demo)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/demodisc-description/
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvocdplayer COMPONENT Demo)
 install(FILES ${CMAKE_SOURCE_DIR}/COPYING DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Licence)
 install(FILES ${SORVO_DESKTOP_DIR}/sorvocdplayer.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

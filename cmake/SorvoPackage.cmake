@@ -9,9 +9,10 @@ set(CPACK_PACKAGE_NAME sorvocdplayer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Sorvo Software <packages@sorvosoftware.ru>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio CD player with a Russian interface")
-# The long description under the summary; CPack indents its lines as the control file asks.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small desktop player for audio CDs and disc images.
+# Each package's summary and long description; CPack indents the lines as the control file asks.
+# (CPACK_PACKAGE_DESCRIPTION_SUMMARY would head both packages' descriptions alike.)
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "audio CD player with a Russian interface
+A small desktop player for audio CDs and disc images.
 It plays the disc in a CD drive or a CUE, TOC or NRG image digitally through
 the sound card, shows the current track's title, number, length and time, and
 plays the disc in its own order, a shuffled order, continuously or in intro
@@ -42,12 +43,29 @@ add_custom_target(debian_changelog DEPENDS ${SORVO_DEBIAN_CHANGELOG})
 add_dependencies(sorvocdplayer debian_changelog)
 install(FILES ${SORVO_DEBIAN_DIR}/copyright ${SORVO_DEBIAN_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Debian EXCLUDE_FROM_ALL)
+install(FILES ${SORVO_DEBIAN_DIR}/copyright ${SORVO_DEBIAN_CHANGELOG}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sorvocdplayer-demodisc COMPONENT DemoDebian
+  EXCLUDE_FROM_ALL)
 # What lintian reports that is no fault of the package, each with its reason.
 install(FILES ${SORVO_DEBIAN_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME sorvocdplayer COMPONENT Debian EXCLUDE_FROM_ALL)
-# The program's own component and Debian's files; the licence text (component Licence) stays out.
-set(CPACK_INSTALL_CMAKE_PROJECTS
-  "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/;${CMAKE_BINARY_DIR};${PROJECT_NAME};Debian;/")
+# Two packages: the program with Debian's files, and the demo disc's 23 MB of sound with its own
+# copy of them, which a user without a CD drive may add (the program suggests it). The licence
+# text (component Licence) stays out of both.
+set(CPACK_COMPONENTS_ALL Unspecified Debian Demo DemoDebian)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME sorvocdplayer)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SUGGESTS sorvocdplayer-demodisc)
+set(CPACK_DEBIAN_DEMO_PACKAGE_NAME sorvocdplayer-demodisc)
+set(CPACK_DEBIAN_DEMO_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_DEMO_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_DEMO_PACKAGE_ENHANCES sorvocdplayer)
+set(CPACK_DEBIAN_DEMO_PACKAGE_RECOMMENDS "")
+set(CPACK_DEBIAN_DEMO_DESCRIPTION "demo disc for the Sorvo CD-Player audio CD player
+A disc image of a few short pieces of music, made for the player, with its
+description (artist, album and titles). The player offers it as drive D:
+on a machine without a CD drive, so that it can be tried at once.")
 
 # CPack adds maintainer scripts that call ldconfig whenever a shared object lies in /usr/lib or a
 # folder of it, also for the private modules in /usr/lib/sorvocdplayer that ldconfig never reads;
@@ -55,3 +73,9 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/SorvoPackageWithoutLdconfig.cmake)
 
 include(CPack)
+cpack_add_component_group(program)
+cpack_add_component_group(demo)
+cpack_add_component(Unspecified GROUP program)
+cpack_add_component(Debian GROUP program)
+cpack_add_component(Demo GROUP demo)
+cpack_add_component(DemoDebian GROUP demo)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the player in build/package (sorvocdplayer_<version>_<arch>.deb),
-# checks it with lintian (an error fails; warnings are printed), and starts the program from the
-# package unpacked into a scratch root.
+# Builds the Debian packages of the player in build/package (sorvocdplayer_<version>_<arch>.deb,
+# and its demo disc in sorvocdplayer-demodisc_<version>_all.deb), checks them with lintian (an
+# error or a warning fails, and so does a build without Debian's hardening), and starts the
+# program from the packages unpacked into a scratch root.
 #   scripts/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,13 +12,16 @@ sorvo_build build
 rm -rf build/package
 cpack --config build/CPackConfig.cmake
 package=$(ls build/package/sorvocdplayer_*.deb)
-echo "package: $package"
-# Every field of the package's control file (Package, Version, Depends, Maintainer, Description…),
-# whatever order CPack wrote them in.
-dpkg-deb --field "$package"
+demo=$(ls build/package/sorvocdplayer-demodisc_*.deb)
+# Every field of each package's control file (Package, Version, Depends, Maintainer,
+# Description…), whatever order CPack wrote them in.
+for deb in "$package" "$demo"; do
+  echo "package: $deb"
+  dpkg-deb --field "$deb"
+done
 # Checked as Debian checks its packages: no error and no warning, and built with Debian's
 # hardening, which lintian tells only among its informational tags.
-lintian --fail-on error,warning --tag-display-limit 0 "$package"
+lintian --fail-on error,warning --tag-display-limit 0 "$package" "$demo"
 hardening=$(lintian --display-info --tag-display-limit 0 \
   --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie \
   "$package")
@@ -27,5 +31,5 @@ if [ -n "$hardening" ]; then
   exit 1
 fi
 export QT_QPA_PLATFORM=offscreen
-SORVOCDPLAYER_PACKAGE="$PWD/$package" ctest --test-dir build --output-on-failure --no-tests=error \
+SORVOCDPLAYER_PACKAGE="$PWD/$package" SORVOCDPLAYER_DEMO_PACKAGE="$PWD/$demo" ctest --test-dir build --output-on-failure --no-tests=error \
   -R '^PackageTest\.'

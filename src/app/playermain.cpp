@@ -104,10 +104,11 @@ extern "C" __attribute__((visibility("default"))) int SorvoPlayerMain(int argc, 
   platform::Application application(argc, argv);
   fontConfig.Wait();
   platform::UseRussianToolkitTexts();
-  // An installed player offers its demo disc on a machine without a CD drive, as ./run.sh does.
-  if (platform::IsInstalledProgram()) {
-    drives::DriveTable::Instance().SetDiscWithoutDrives(
-        QFile::encodeName(platform::ProgramFile(QStringLiteral("demodisc.cue"))).toStdString());
+  // An installed player offers its demo disc on a machine without a CD drive, as ./run.sh does,
+  // when the disc is installed (a package of its own).
+  const QString demoDisc = platform::ProgramFile(QStringLiteral("demodisc.cue"));
+  if (platform::IsInstalledProgram() && QFile::exists(demoDisc)) {
+    drives::DriveTable::Instance().SetDiscWithoutDrives(QFile::encodeName(demoDisc).toStdString());
   }
   platform::SetApplicationTitle(player::kApplicationTitle);
   platform::SetProgramName(player::kApplicationTitle);

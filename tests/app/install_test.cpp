@@ -299,6 +299,29 @@ TEST_F(InstallTest, WithoutADriveTheInstalledProgramOffersTheDemoDiscWithItsDesc
             QDir(Installed(QStringLiteral("bin"))).entryList(QDir::Files));
 }
 
+// The demo disc is a package of its own: without it the installed program starts on no drive
+// and says nothing about the disc.
+TEST_F(InstallTest, WithoutTheDemoDiscTheInstalledProgramStartsQuietly) {
+  if (!QDir(QStringLiteral("/dev"))
+           .entryList({QStringLiteral("sr[0-9]*")}, QDir::System)
+           .isEmpty()) {
+    GTEST_SKIP() << "this machine has a CD drive";
+  }
+  for (const char* file : {"demodisc.cue", "demodisc.bin"}) {
+    ASSERT_TRUE(QFile::remove(Installed(QStringLiteral("share/sorvocdplayer/") + file))) << file;
+  }
+  test::TempDir scratch;
+  test::TempDir runtime;
+  // This process looks for the window where the program puts its socket.
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  QProcessEnvironment environment = UserEnvironment(scratch);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  QString errors;
+  ASSERT_NO_FATAL_FAILURE(ShowsItsWindowAndKeepsRunning(
+      Installed(QStringLiteral("bin/sorvocdplayer")), environment, errors));
+  EXPECT_FALSE(errors.contains(QStringLiteral("demo disc"))) << errors.toStdString();
+}
+
 TEST_F(InstallTest, TheDesktopValidatorsAcceptTheInstalledFiles) {
   const ToolRun desktop =
       RunTool(QStringLiteral("desktop-file-validate"),
@@ -374,9 +397,21 @@ TEST(PackageTest, TheUnpackedPackageHoldsTheProgramAndStartsFromAScratchRoot) {
   EXPECT_EQ(QStringList{QStringLiteral("usr")},
             QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
   const QString usr = root.file(QStringLiteral("usr"));
+  // The demo disc's sound is a package of its own.
+  EXPECT_FALSE(
+      QFileInfo::exists(QDir(usr).filePath(QStringLiteral("share/sorvocdplayer/demodisc.bin"))));
+  const QString demo = qEnvironmentVariable("SORVOCDPLAYER_DEMO_PACKAGE");
+  ASSERT_FALSE(demo.isEmpty()) << "scripts/package.sh names the demo disc's package too";
+  const ToolRun unpackDemo =
+      RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), demo, root.path()});
+  ASSERT_EQ(0, unpackDemo.exitCode) << unpackDemo.output.toStdString();
+  const ToolRun suggests = RunTool(
+      QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package, QStringLiteral("Suggests")});
+  EXPECT_TRUE(suggests.output.contains(QStringLiteral("sorvocdplayer-demodisc")))
+      << suggests.output.toStdString();
   for (const char* path :
-       {"bin/sorvocdplayer", "share/sorvocdplayer/demodisc.cue",
-        "share/sorvocdplayer/sorvocdplayer.hlp",
+       {"bin/sorvocdplayer", "share/sorvocdplayer/demodisc.cue", "share/sorvocdplayer/demodisc.bin",
+        "share/doc/sorvocdplayer-demodisc/copyright", "share/sorvocdplayer/sorvocdplayer.hlp",
         "share/icons/hicolor/scalable/apps/sorvocdplayer.svg",
         "share/metainfo/ru.sorvosoftware.sorvocdplayer.metainfo.xml",
         "share/doc/sorvocdplayer/copyright", "share/doc/sorvocdplayer/changelog.gz",
