@@ -247,6 +247,12 @@ def player_round(args, player, agent, env, server, idle, rnd, disc=None):
         agent.key("c")
         out["pause_silence_ms"] = args.monitor.silent_after(time.monotonic())
         args.monitor.close()
+        # Paused, with the recording gone: what the player costs while it waits.
+        m = Measure(pid, server)
+        time.sleep(args.paused)
+        paused = m.end(idle)
+        out["paused_cpu_ms_per_min"] = paused["cpu_ms_per_min"]
+        out["paused_wakeups_per_s"] = paused["wakeups_per_s"]
         agent.key("c")
         time.sleep(0.5)
     later = []
@@ -403,6 +409,10 @@ FIGURES = [
      "first_play_ms", "<= 10 ms"),
     ("Pause -> silence on the monitor, ms", "pause_silence_ms", "-", "paplay", "none",
      "<= 20 ms"),
+    ("CPU paused, player alone, ms/min", "paused_cpu_ms_per_min", "-", "paplay", "none",
+     "<= 5 ms/min"),
+    ("wake-ups paused, player alone, /s", "paused_wakeups_per_s", "-", "paplay", "none",
+     "profile"),
     ("writes to the output per second", "writes_per_s", "paplay", "paplay", "writes_per_s",
      "profile"),
     ("frames per write (median)", "write_frames", "paplay", "paplay", "write_frames", "profile"),
@@ -559,6 +569,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--seconds", type=float, default=20, help="measured play per round")
     ap.add_argument("--warmup", type=float, default=2)
+    ap.add_argument("--paused", type=float, default=5, help="measured pause per round")
     ap.add_argument("--settle", type=float, default=1.5)
     ap.add_argument("--replays", type=int, default=3)
     ap.add_argument("--display", default=":" + str(40 + os.getpid() % 50))

@@ -13,6 +13,11 @@ constexpr std::size_t kFrameBytes = 4;
 constexpr std::uint32_t kBufferFrames = 2 * kRate;
 // What one write hands over, and the free room that makes the server ask for more.
 constexpr std::uint32_t kPeriodFrames = kRate / 4;
+// How often the server's playback clock is asked while playing. Between answers libpulse
+// interpolates it from the last one, which drifts from a sound card's clock by well under a
+// millisecond in this time; libpulse's own automatic updates would instead ask after every write
+// and then again and again until the next, each a wake-up of the server and of libpulse's thread.
+constexpr pa_usec_t kClockAskedEvery = 2 * PA_USEC_PER_SEC;
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16NE, kRate, 2};
 
@@ -153,12 +158,11 @@ bool PulseSink::OpenStream(std::string& error) {
   attr.prebuf = kPeriodFrames * kFrameBytes;
   attr.minreq = kPeriodFrames * kFrameBytes;
   attr.fragsize = static_cast<std::uint32_t>(-1);
-  // The time is the server's playback clock, interpolated between its reports. It may go back
-  // at a pause (the server takes back what it had mixed ahead); Heard() keeps the position from
-  // going back within a play.
-  const auto flags =
-      static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
-                                     PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC);
+  // The time is the server's playback clock, interpolated between the reports AskClock() asks
+  // for. It may go back at a pause (the server takes back what it had mixed ahead); Heard()
+  // keeps the position from going back within a play.
+  const auto flags = static_cast<pa_stream_flags_t>(
+      PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
   const pa_cvolume levels = StereoVolume(options_.volume.value_or(1.0));
   if (pa_stream_connect_playback(stream_.get(), nullptr, &attr, flags,
                                  options_.volume ? &levels : nullptr, nullptr) < 0) {
@@ -238,6 +242,13 @@ bool PulseSink::TakeStart() {
   return true;
 }
 
+void PulseSink::AskClock() {
+  // The question goes out with this write's data, and nobody waits for the answer.
+  pa_operation* ask = pa_stream_update_timing_info(stream_.get(), nullptr, nullptr);
+  if (ask != nullptr) pa_operation_unref(ask);
+  clockDue_ = pa_rtclock_now() + kClockAskedEvery;
+}
+
 std::int64_t PulseSink::Heard() {
   if (!stream_ || corked_ || !startKnown_) return played_;
   pa_usec_t time = 0;
@@ -282,6 +293,10 @@ long PulseSink::Write(const std::int16_t* samples, long frames) {
     if (uncork == nullptr) return -1;
     pa_operation_unref(uncork);
     corked_ = false;
+    // Corking made libpulse drop the clock it had: it is asked again at once.
+    AskClock();
+  } else if (pa_rtclock_now() >= clockDue_) {
+    AskClock();
   }
   return static_cast<long>(bytes / kFrameBytes);
 }

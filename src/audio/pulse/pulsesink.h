@@ -81,6 +81,8 @@ class PulseSink final : public AudioSink {
   // Takes the position the next frame written will be heard at as the play's start.
   bool TakeStart();
   std::int64_t Heard();
+  // Asks the server for its playback clock without waiting for the answer.
+  void AskClock();
   void ArmRelease();
   void CancelRelease();
   void AskVolume();
@@ -115,6 +117,7 @@ class PulseSink final : public AudioSink {
   std::int64_t startFrame_ = 0;  // the server's stream frame of this play's first frame
   std::int64_t written_ = 0;
   std::int64_t played_ = 0;  // never goes back within a play
+  pa_usec_t clockDue_ = 0;   // when AskClock() is next called while playing
 };
 
 }  // namespace sorvo::audio
