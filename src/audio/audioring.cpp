@@ -41,6 +41,16 @@ std::size_t AudioRing::Pop(std::int16_t* samples, std::size_t frames) {
     popWanted_ = 0;
   }
   if (cancelled_) return 0;
+  return Take(samples, frames);
+}
+
+std::size_t AudioRing::TakeReady(std::int16_t* samples, std::size_t frames) {
+  const std::lock_guard lock(mutex_);
+  if (cancelled_) return 0;
+  return Take(samples, frames);
+}
+
+std::size_t AudioRing::Take(std::int16_t* samples, std::size_t frames) {
   std::size_t taken = 0;
   while (taken < frames && size_ > 0) {
     const std::size_t n = std::min({frames - taken, size_, capacity_ - head_});

@@ -23,6 +23,9 @@ class AudioRing {
   // Waits for `frames` frames (or the end of the stream) and copies them; returns fewer only at
   // the end of the stream, 0 once everything was taken or when the ring was cancelled.
   std::size_t Pop(std::int16_t* samples, std::size_t frames);
+  // Copies what is there now, up to `frames` frames, without waiting; 0 when the ring is empty
+  // or cancelled.
+  std::size_t TakeReady(std::int16_t* samples, std::size_t frames);
   // No more frames will come; what is in the ring can still be taken.
   void Finish();
   // Ends the stream at once: waiting calls return and later ones do nothing.
@@ -41,6 +44,9 @@ class AudioRing {
   bool pushWaiting_ = false;
   bool finished_ = false;
   bool cancelled_ = false;
+
+  // Copies out up to `frames` of what is held and wakes a waiting pusher; the lock held.
+  std::size_t Take(std::int16_t* samples, std::size_t frames);
 };
 
 }  // namespace sorvo::audio

@@ -1,5 +1,6 @@
 #pragma once
 // Where a drive's digital audio goes: 44.1 kHz stereo 16-bit frames in host byte order.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,16 @@ class AudioSink {
   virtual long Write(const std::int16_t* samples, long frames) = 0;
   // Waits until every frame handed over has been heard; false when interrupted or failed.
   virtual bool WaitPlayedOut() = 0;
+
+  // Copies up to `frames` frames that are there now into `samples`, without waiting; 0 when
+  // there are none (yet, or any more).
+  using FrameSource = std::function<std::size_t(std::int16_t* samples, std::size_t frames)>;
+  // For an output whose sound system asks for data: takes frames from `source` itself whenever
+  // the system asks, while the caller's thread sleeps, and returns once `source` had fewer
+  // frames than were asked for (the caller then waits for more and writes them), after
+  // Interrupt, or when the output failed (false). An output without such requests returns at
+  // once, and the caller goes on writing.
+  virtual bool Feed(const FrameSource& /*source*/) { return true; }
   // Frames heard so far: handed over and no longer waiting in the output.
   virtual std::int64_t Played() = 0;
   // Makes a waiting Write or WaitPlayedOut return at once, and every later one too.

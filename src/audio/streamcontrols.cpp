@@ -48,6 +48,7 @@ class JoinedSink final : public AudioSink {
     return sink_->Write(samples, frames);
   }
   bool WaitPlayedOut() override { return sink_->WaitPlayedOut(); }
+  bool Feed(const FrameSource& source) override { return sink_->Feed(source); }
   std::int64_t Played() override { return sink_->Played(); }
   void Interrupt() override { sink_->Interrupt(); }
   bool Restart() override { return sink_->Restart(); }

@@ -11,8 +11,10 @@ namespace {
 
 // Sectors per disc read: small enough that a stop never waits long for a read in progress.
 constexpr int kSectorsPerRead = 8;
-// Two seconds of audio between the disc and the output ride out a slow read or a re-read.
-constexpr std::size_t kRingFrames = 2 * kFramesPerSecond;
+// Three seconds of audio between the disc and the output ride out a slow read or a re-read, and
+// hold more than a sound server asks for at once (two seconds), so that its requests are filled
+// from the ring as they come.
+constexpr std::size_t kRingFrames = 3 * kFramesPerSecond;
 
 }  // namespace
 
@@ -236,6 +238,9 @@ void AudioPlayback::OutputLoop() {
   const std::size_t period = static_cast<std::size_t>(std::max(sink_->PeriodFrames(), 1L));
   std::vector<std::int16_t> samples(period * 2);
   bool failed = false;
+  const audio::AudioSink::FrameSource ready = [this](std::int16_t* out, std::size_t frames) {
+    return ring_.TakeReady(out, frames);
+  };
   for (;;) {
     const std::size_t frames = ring_.Pop(samples.data(), period);
     if (frames == 0) break;
@@ -251,6 +256,15 @@ void AudioPlayback::OutputLoop() {
       done += static_cast<std::size_t>(n);
     }
     if (failed || stopping_) break;
+    // An output whose server asks for data takes it from the ring itself while the ring has it;
+    // this thread sleeps meanwhile and takes over when the ring runs short.
+    if (!sink_->Feed(ready)) {
+      const std::string why = sink_->Failure();
+      Fail(Failure::Output, why.empty() ? "the sound output failed" : why);
+      failed = true;
+      break;
+    }
+    if (stopping_) break;
   }
   if (failed) {
     // The reader must not wait for room that will never come.

@@ -96,5 +96,29 @@ TEST(AudioRingTest, AfterTheFinishTheRestComesOutThenNothing) {
   EXPECT_EQ(ring.Pop(buffer.data(), 1000), 0u);
 }
 
+TEST(AudioRingTest, TakeReadyCopiesWhatIsThereWithoutWaitingAndMakesRoomForThePusher) {
+  AudioRing ring(1000);
+  std::vector<std::int16_t> got(2 * 1500);
+  EXPECT_EQ(ring.TakeReady(got.data(), 10), 0u);  // empty: nothing, and no wait
+  const auto first = Frames(0, 1000);
+  ASSERT_TRUE(ring.Push(first.data(), 1000));
+  std::thread pusher([&] {
+    // Waits on the full ring until a taker makes room.
+    const auto more = Frames(1000, 500);
+    ASSERT_TRUE(ring.Push(more.data(), 500));
+    ring.Finish();
+  });
+  std::size_t taken = ring.TakeReady(got.data(), 600);
+  EXPECT_EQ(taken, 600u);
+  while (taken < 1500) {
+    const std::size_t n = ring.Pop(got.data() + taken * 2, 1500 - taken);
+    ASSERT_GT(n, 0u);
+    taken += n;
+  }
+  pusher.join();
+  EXPECT_EQ(got, Frames(0, 1500));
+  EXPECT_EQ(ring.TakeReady(got.data(), 10), 0u);
+}
+
 }  // namespace
 }  // namespace sorvo::audio

@@ -67,6 +67,23 @@ std::int64_t LoudSpan(const test::MonitorRecording& monitor) {
   return first < 0 ? 0 : last - first + 1;
 }
 
+// Hands out `samples` from `next` on, as much as is asked for; `endless` starts again at the end
+// instead of running short.
+AudioSink::FrameSource From(const std::vector<std::int16_t>& samples, std::size_t& next,
+                            bool endless = false) {
+  return [&samples, &next, endless](std::int16_t* out, std::size_t frames) {
+    std::size_t given = 0;
+    while (given < frames && (endless || next < samples.size() / 2)) {
+      if (next == samples.size() / 2) next = 0;
+      const std::size_t n = std::min(frames - given, samples.size() / 2 - next);
+      std::copy_n(samples.data() + next * 2, n * 2, out + given * 2);
+      next += n;
+      given += n;
+    }
+    return given;
+  };
+}
+
 PulseSinkOptions Named(const std::string& mediaName) {
   PulseSinkOptions options;
   options.applicationName = "Sorvo CD-Player";
@@ -152,6 +169,50 @@ TEST_F(PulseSinkTest, RestartSilencesWhatIsQueuedAndKeepsThePositionHeard) {
   EXPECT_EQ(sink->Played(), static_cast<std::int64_t>(0.3 * 44100));
 }
 
+TEST_F(PulseSinkTest, TheServersRequestsAreFilledFromTheSourceWithoutAGapUntilItRunsShort) {
+  const test::MonitorRecording monitor;
+  auto sink = Open(Named("tone"));
+  ASSERT_TRUE(sink);
+  // More than the stream holds: the rest goes out as the server asks for it while playing.
+  const auto tone = Tone(3.5);
+  const std::int64_t total = static_cast<std::int64_t>(tone.size() / 2);
+  const long period = sink->PeriodFrames();
+  ASSERT_EQ(sink->Write(tone.data(), period), period);
+  std::size_t next = static_cast<std::size_t>(period);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(sink->Feed(From(tone, next)));
+  EXPECT_EQ(next, tone.size() / 2);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms) << "nothing was left for a request";
+  ASSERT_TRUE(sink->WaitPlayedOut());
+  EXPECT_EQ(sink->Played(), total);
+  std::this_thread::sleep_for(200ms);
+  // A frame lost, repeated or a gap between two requests would change the span heard.
+  EXPECT_NEAR(LoudSpan(monitor), total, 441);
+}
+
+TEST_F(PulseSinkTest, InterruptEndsAFeedAtOnceAndRestartSilencesIt) {
+  const test::MonitorRecording monitor;
+  auto sink = Open(Named("tone"));
+  ASSERT_TRUE(sink);
+  const auto tone = Tone(0.5);
+  ASSERT_TRUE(WriteAll(*sink, tone));
+  std::size_t next = 0;
+  bool fed = false;
+  {
+    const test::ReturnsWithin feeding([&] { fed = sink->Feed(From(tone, next, true)); });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(feeding.Returned()) << "a source that never runs short ended the feed";
+    sink->Interrupt();
+    EXPECT_TRUE(feeding.Returned(500ms));
+  }
+  EXPECT_TRUE(fed);
+  ASSERT_TRUE(sink->Restart());
+  // Nothing the feed had queued sounds after the restart.
+  const auto quiet = std::chrono::steady_clock::now() + 100ms;
+  std::this_thread::sleep_for(600ms);
+  EXPECT_LT(monitor.PeakBetween(quiet, std::chrono::steady_clock::now()), 100);
+}
+
 TEST_F(PulseSinkTest, AnIdleStreamIsClosedAfterAWhileAndTheNextWriteOpensOne) {
   PulseSinkOptions options = Named("idle");
   options.releaseAfter = 200ms;
@@ -199,6 +260,8 @@ TEST_F(PulseSinkTest, AServerThatGoesAwayFailsThePlayAndTheNextOpenTriesAgain) {
   // Writes go on until the output notices; then it says it failed rather than wait forever.
   const auto tone = Tone(3.0);
   EXPECT_FALSE(WriteAll(*sink, tone));
+  std::size_t next = 0;
+  EXPECT_FALSE(sink->Feed(From(tone, next, true)));
   EXPECT_FALSE(sink->Restart());
 
   std::string error;

@@ -8,11 +8,13 @@ namespace {
 
 constexpr std::uint32_t kRate = 44100;
 constexpr std::size_t kFrameBytes = 4;
-// The server's own default for a stream that asks for nothing in particular: the server and the
-// player wake a few times a second, and a busy machine has seconds to catch up.
-constexpr std::uint32_t kBufferFrames = 2 * kRate;
 // What one write hands over, and the free room that makes the server ask for more.
 constexpr std::uint32_t kPeriodFrames = kRate / 4;
+// The stream's buffer. The server lets the sound card's buffer take all of it but two requests'
+// worth (here 2 s, what sound cards and the null sink hold at most): the server then wakes to
+// mix only every two seconds, and asks for those two seconds in one request, as for a stream
+// of the server's own defaults. A busy machine has seconds to catch up.
+constexpr std::uint32_t kBufferFrames = 2 * kRate + 2 * kPeriodFrames;
 // How often the server's playback clock is asked while playing. Between answers libpulse
 // interpolates it from the last one, which drifts from a sound card's clock by well under a
 // millisecond in this time; libpulse's own automatic updates would instead ask after every write
@@ -301,6 +303,56 @@ long PulseSink::Write(const std::int16_t* samples, long frames) {
   return static_cast<long>(bytes / kFrameBytes);
 }
 
+bool PulseSink::Feed(const FrameSource& source) {
+  const LoopLock lock(loop_.get());
+  if (!stream_ || corked_ || interrupted_) return Alive();
+  // From here on the server's write requests are filled where they arrive, on libpulse's
+  // thread, from frames that are already there: the request wakes no other thread, and the
+  // write wakes libpulse's thread no second time.
+  source_ = &source;
+  FeedStream();
+  while (source_ != nullptr && !interrupted_ && Alive()) pa_threaded_mainloop_wait(loop_.get());
+  source_ = nullptr;
+  return interrupted_ || Alive();
+}
+
+void PulseSink::EndFeed() {
+  source_ = nullptr;
+  pa_threaded_mainloop_signal(loop_.get(), 0);
+}
+
+void PulseSink::FeedStream() {
+  for (;;) {
+    if (interrupted_ || !Alive()) return EndFeed();
+    const std::size_t room = pa_stream_writable_size(stream_.get());
+    if (room == static_cast<std::size_t>(-1)) return EndFeed();
+    if (room < kFrameBytes) return;
+    // Straight into libpulse's own block, which then goes to the server without another copy.
+    void* data = nullptr;
+    std::size_t bytes = room / kFrameBytes * kFrameBytes;
+    if (pa_stream_begin_write(stream_.get(), &data, &bytes) < 0 || data == nullptr) {
+      return EndFeed();
+    }
+    const std::size_t asked = bytes / kFrameBytes;
+    if (asked == 0) {
+      pa_stream_cancel_write(stream_.get());
+      return;
+    }
+    const std::size_t frames = (*source_)(static_cast<std::int16_t*>(data), asked);
+    if (frames == 0) {
+      pa_stream_cancel_write(stream_.get());
+      return EndFeed();
+    }
+    if (pa_stream_write(stream_.get(), data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) <
+        0) {
+      return EndFeed();
+    }
+    written_ += static_cast<std::int64_t>(frames);
+    if (pa_rtclock_now() >= clockDue_) AskClock();
+    if (frames < asked) return EndFeed();
+  }
+}
+
 bool PulseSink::WaitPlayedOut() {
   {
     // A tail shorter than one write never fills the start buffer: start it anyway.
@@ -456,7 +508,12 @@ void PulseSink::OnStreamEvent(pa_stream*, void* self) {
 }
 
 void PulseSink::OnStreamRequest(pa_stream*, std::size_t, void* self) {
-  pa_threaded_mainloop_signal(static_cast<PulseSink*>(self)->loop_.get(), 0);
+  auto* sink = static_cast<PulseSink*>(self);
+  if (sink->source_ != nullptr) {
+    sink->FeedStream();
+  } else {
+    pa_threaded_mainloop_signal(sink->loop_.get(), 0);
+  }
 }
 
 void PulseSink::OnServerEvent(pa_context*, pa_subscription_event_type_t type, std::uint32_t index,

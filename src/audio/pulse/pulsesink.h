@@ -54,6 +54,7 @@ class PulseSink final : public AudioSink {
   long PeriodFrames() const override;
   long Write(const std::int16_t* samples, long frames) override;
   bool WaitPlayedOut() override;
+  bool Feed(const FrameSource& source) override;
   std::int64_t Played() override;
   void Interrupt() override;
   bool Restart() override;
@@ -83,6 +84,10 @@ class PulseSink final : public AudioSink {
   std::int64_t Heard();
   // Asks the server for its playback clock without waiting for the answer.
   void AskClock();
+  // Fills the room the stream has from source_, in the blocks libpulse hands out; once the
+  // source runs short (or the stream failed) it is dropped and Feed() woken.
+  void FeedStream();
+  void EndFeed();
   void ArmRelease();
   void CancelRelease();
   void AskVolume();
@@ -109,6 +114,7 @@ class PulseSink final : public AudioSink {
   std::unique_ptr<pa_context, PulseFree<pa_context, pa_context_unref>> context_;
   std::unique_ptr<pa_stream, PulseFree<pa_stream, pa_stream_unref>> stream_;
   pa_time_event* release_ = nullptr;
+  const FrameSource* source_ = nullptr;  // what the server's requests are filled from, in Feed()
   std::atomic<bool> interrupted_{false};
   WakeEvent wake_;  // raised by Interrupt() for a WaitPlayedOut that sleeps
   bool corked_ = true;
