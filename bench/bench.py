@@ -253,6 +253,7 @@ def player_round(args, player, agent, env, server, idle, rnd, disc=None):
         paused = m.end(idle)
         out["paused_cpu_ms_per_min"] = paused["cpu_ms_per_min"]
         out["paused_wakeups_per_s"] = paused["wakeups_per_s"]
+        out["paused_threads"] = paused["threads"]
         agent.key("c")
         time.sleep(0.5)
     later = []
@@ -438,14 +439,14 @@ def report(rounds, who="player"):
               f"{spread(ratios) if ratios else 'n/a':>26}  {goal}")
 
 
-def report_threads(rounds, sides):
-    """Each thread's share while playing, medians over the rounds: where a regression lives."""
-    print("\nper thread while playing (medians over the rounds; a thread absent in a round counts 0):")
+def report_threads(rounds, sides, key="threads", what="playing"):
+    """Each thread's share, medians over the rounds: where a regression lives."""
+    print(f"\nper thread while {what} (medians over the rounds; a thread absent in a round counts 0):")
     print(f"  {'process':10} {'thread':18} {'CPU ms/min':>11} {'wake-ups/s':>11}")
     for side in sides:
-        names = sorted({n for r in rounds for n in r[side].get("threads", {})})
+        names = sorted({n for r in rounds for n in r[side].get(key, {})})
         for name in names:
-            got = [r[side].get("threads", {}).get(name, [0.0, 0.0]) for r in rounds]
+            got = [r[side].get(key, {}).get(name, [0.0, 0.0]) for r in rounds]
             cpu = statistics.median(g[0] for g in got)
             wake = statistics.median(g[1] for g in got)
             if cpu < 0.05 and wake < 0.05:
@@ -653,6 +654,8 @@ def main():
     report(rounds)
     report_threads(rounds, ["player", "baseline", "paplay"] if args.baseline else
                    ["player", "paplay"])
+    report_threads(rounds, ["player", "baseline"] if args.baseline else ["player"],
+                   "paused_threads", "paused")
     # The filter alone, against the player's own CPU for a minute of the unmarked disc: the
     # cleanest figure of what marking costs, since whole players vary more than the filter.
     cost = float(subprocess.run([os.path.join(args.helpers, "deemphasiscost")], check=True,
