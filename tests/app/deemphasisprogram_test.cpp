@@ -1,0 +1,97 @@
+// The real program plays a marked track of a disc image de-emphasised: started with the image as
+// a drive and asked to play that track, it gives the private sound server's monitor a sweep of
+// tones from 20 Hz to 20 kHz that follows the de-emphasis curve within 0.1 dB.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <iostream>
+#include <numbers>
+#include <vector>
+
+#include "support/image_testdisc.h"
+#include "support/onscreen.h"
+#include "support/privatepulse.h"
+#include "support/tempdir.h"
+
+namespace {
+
+using sorvo::test::TempDir;
+
+TEST(DeemphasisProgramTest, AMarkedTrackReachesTheSoundServerDeemphasised) {
+  sorvo::test::PrivatePulse pulse;
+  ASSERT_TRUE(pulse.Error().isEmpty()) << pulse.Error().toStdString();
+  const TempDir work;
+  const TempDir runtime;
+  const TempDir config;
+  const std::vector<double> steps = {20, 50, 100, 500, 1000, 3000, 6000, 10000, 15000, 20000};
+  sorvo::test::TestImage disc;
+  disc.tracks = {{.sectors = 75, .hz = 441},
+                 {.sectors = 300, .preEmphasis = true, .sweepHz = steps},
+                 {.sectors = 75, .hz = 0}};
+  const std::string image = sorvo::test::WriteTestImage(work.path().toStdString(), disc);
+
+  const sorvo::test::MonitorRecording monitor;
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+  environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Server());
+  environment.insert(QStringLiteral("SORVOCDPLAYER_OUTPUT"), QStringLiteral("pulse"));
+  environment.insert(QStringLiteral("SORVOCDPLAYER_DRIVES"),
+                     QStringLiteral("E:=") + QString::fromStdString(image));
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(work.path());
+  program.start(sorvo::test::ProgramPath(),
+                {QStringLiteral("/PLAY"), QStringLiteral("E:\\Track02.cda")});
+  ASSERT_TRUE(program.waitForStarted(10000));
+
+  // What the server played, from its first sound on, once the marked track has played out.
+  const std::size_t needed = 300 * 588 + 44100 / 2;
+  std::vector<std::int16_t> heard;
+  const QDeadlineTimer deadline(40000);
+  for (;;) {
+    heard.clear();
+    for (const auto& piece : monitor.Pieces()) {
+      heard.insert(heard.end(), piece.samples.begin(), piece.samples.end());
+    }
+    const auto first = std::find_if(heard.begin(), heard.end(),
+                                    [](std::int16_t s) { return std::abs(int{s}) > 64; });
+    heard.erase(heard.begin(), heard.begin() + (first - heard.begin()) / 2 * 2);
+    if (heard.size() / 2 >= needed) break;
+    ASSERT_FALSE(deadline.hasExpired()) << "the track was not heard";
+    ASSERT_EQ(QProcess::Running, program.state()) << program.readAllStandardError().toStdString();
+    QThread::msleep(100);
+  }
+  program.terminate();
+  program.waitForFinished(20000);
+
+  const std::int64_t part = 300 * 588 / static_cast<std::int64_t>(steps.size());
+  double worst = 0;
+  for (std::size_t step = 0; step < steps.size(); ++step) {
+    // 0.2 s in the middle of each step: whole periods of every tone.
+    const std::int64_t from = static_cast<std::int64_t>(step) * part + part / 2 - 4410;
+    std::complex<double> in, out;
+    for (std::int64_t i = 0; i < 8820; ++i) {
+      const std::complex<double> turn =
+          std::polar(1.0, -2 * std::numbers::pi * steps[step] * static_cast<double>(i) / 44100);
+      in += static_cast<double>(sorvo::test::TrackSample(disc.tracks[1], from + i)) * turn;
+      out += static_cast<double>(heard[static_cast<std::size_t>(from + i) * 2]) * turn;
+    }
+    const double w = 2 * std::numbers::pi * steps[step];
+    const double curve =
+        10 * std::log10((1 + std::pow(w * 15e-6, 2)) / (1 + std::pow(w * 50e-6, 2)));
+    const double deviation = 20 * std::log10(std::abs(out) / std::abs(in)) - curve;
+    EXPECT_LT(std::abs(deviation), 0.1) << steps[step] << " Hz";
+    worst = std::max(worst, std::abs(deviation));
+  }
+  std::cout << "the real program at the monitor, largest deviation from the curve: " << worst
+            << " dB\n";
+}
+
+}  // namespace
