@@ -37,13 +37,16 @@ constexpr QRgb kPaper = 0xffffff;
 struct Tint {
   QRgb ink = kInk;
   QRgb paper = kPaper;
+  // A disabled picture's ink on a dark palette: the palette's disabled text, as dim as that.
+  QRgb disabledInk = kInk;
 };
 
 Tint TintFor(const QPalette& palette) {
   const QColor text = palette.color(QPalette::Active, QPalette::ButtonText);
   const QColor button = palette.color(QPalette::Active, QPalette::Button);
   if (button.lightness() >= text.lightness()) return {};
-  return {text.rgb() & RGB_MASK, button.rgb() & RGB_MASK};
+  const QColor disabled = palette.color(QPalette::Disabled, QPalette::ButtonText);
+  return {text.rgb() & RGB_MASK, button.rgb() & RGB_MASK, disabled.rgb() & RGB_MASK};
 }
 
 // Hot pictures are the normal ones in livelier colours; disabled ones are grey.
@@ -72,7 +75,15 @@ QByteArray VariantOf(const QByteArray& svg, Variant variant, Tint tint) {
     const auto match = it.next();
     out += QStringView(text).mid(last, match.capturedStart() - last);
     QColor colour(match.captured());
-    if (inked && (colour.rgb() & RGB_MASK) == kInk) colour = QColor(tint.ink);
+    if (inked && (colour.rgb() & RGB_MASK) == kInk) {
+      // Grey already, and dimmed as the palette dims text: not lightened or greyed again.
+      if (variant == kDisabled) {
+        out += QColor(tint.disabledInk).name();
+        last = match.capturedEnd();
+        continue;
+      }
+      colour = QColor(tint.ink);
+    }
     if (inked && (colour.rgb() & RGB_MASK) == kPaper) colour = QColor(tint.paper);
     out += Recolour(colour, variant).name();
     last = match.capturedEnd();
@@ -92,11 +103,12 @@ class Picture {
     if ((mode == QIcon::Active || mode == QIcon::Selected) && hasHot_) variant = kHot;
     // The palette of the moment: a change of the desktop's theme draws the pictures anew.
     const Tint tint = TintFor(QGuiApplication::palette());
-    const QString key = QStringLiteral("sorvo-picture:%1:%2:%3:%4:%5x%6")
+    const QString key = QStringLiteral("sorvo-picture:%1:%2:%3:%4:%5:%6x%7")
                             .arg(name_)
                             .arg(variant)
                             .arg(tint.ink, 6, 16, QLatin1Char('0'))
                             .arg(tint.paper, 6, 16, QLatin1Char('0'))
+                            .arg(tint.disabledInk, 6, 16, QLatin1Char('0'))
                             .arg(size.width())
                             .arg(size.height());
     QPixmap pixmap;
@@ -120,7 +132,7 @@ class Picture {
 
  private:
   QSvgRenderer* Renderer(Variant variant, Tint tint) {
-    auto& renderer = renderers_[{variant, tint.ink, tint.paper}];
+    auto& renderer = renderers_[{variant, tint.ink, tint.paper, tint.disabledInk}];
     if (!renderer) {
       static const bool registered = [] {
         InitPictureResources();
@@ -137,7 +149,7 @@ class Picture {
   QString name_;
   bool hasHot_;
   // One per variant and tint met, parsed when first drawn.
-  std::map<std::tuple<Variant, QRgb, QRgb>, std::unique_ptr<QSvgRenderer>> renderers_;
+  std::map<std::tuple<Variant, QRgb, QRgb, QRgb>, std::unique_ptr<QSvgRenderer>> renderers_;
 };
 
 class PictureEngine : public QIconEngine {

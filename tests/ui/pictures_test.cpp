@@ -103,10 +103,10 @@ TEST(PictureButtonTest, ThePictureAndTheTextKeepTheirGap) {
 TEST(PicturesTest, ADarkPaletteDrawsTheInkInItsTextColour) {
   const QPalette light = QGuiApplication::palette();
   const QColor ink(0x24, 0x46, 0x7a);
-  const auto colours = [](const QIcon& icon) {
+  const auto colours = [](const QIcon& icon, QIcon::Mode mode = QIcon::Normal) {
     std::set<QRgb> found;
     const QImage image =
-        icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        icon.pixmap(QSize(16, 16), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
       for (int x = 0; x < image.width(); ++x) {
         if (qAlpha(image.pixel(x, y)) == 255) found.insert(image.pixel(x, y) & RGB_MASK);
@@ -124,7 +124,12 @@ TEST(PicturesTest, ADarkPaletteDrawsTheInkInItsTextColour) {
   QApplication::setPalette(dark);
   const std::set<QRgb> pauseDark = colours(pause);
   const std::set<QRgb> playDark = colours(play);
+  // Disabled, as dim as the palette's disabled text, not a light grey hardly told from it.
+  const std::set<QRgb> pauseDisabled = colours(pause, QIcon::Disabled);
+  const QRgb disabledText =
+      QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText).rgb() & RGB_MASK;
   QApplication::setPalette(light);
+  EXPECT_EQ(std::set<QRgb>{disabledText}, pauseDisabled);
 
   EXPECT_TRUE(pauseDark.contains(QColor(0xee, 0xee, 0xec).rgb() & RGB_MASK));
   EXPECT_FALSE(pauseDark.contains(ink.rgb() & RGB_MASK));
