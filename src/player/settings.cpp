@@ -72,6 +72,13 @@ std::optional<std::string> ReadInto(TMainF& player, const platform::Registry& re
   return std::nullopt;
 }
 
+// Whether the store holds any value of the player's at all (none at the first start).
+bool HoldsAnyValue(const platform::Registry& registry) {
+  const std::vector<Setting>& settings = Settings();
+  return std::any_of(settings.begin(), settings.end(),
+                     [&](const Setting& setting) { return registry.ValueExists(setting.key); });
+}
+
 // Releases the registry object however the reading or writing ends.
 class RegistrySession {
  public:
@@ -96,10 +103,13 @@ void TMainF::ReadSettings() {
   StartupShuffle = false;
   if (const std::optional<std::string> failed = ReadInto(*this, *Registry)) {
     // Every value that has a default takes it, also those read before the failure; the others
-    // (the main window's place, most of the fonts, the CD check) keep what they hold.
-    diag::Report(diag::Severity::Warning, diag::Layer::Player,
-                 "settings: the stored value \"" + *failed +
-                     "\" is missing or cannot be read: the preferences take their defaults");
+    // (the main window's place, most of the fonts, the CD check) keep what they hold. A store
+    // that holds none of the values is a first start, where the defaults are what is wanted.
+    if (HoldsAnyValue(*Registry)) {
+      diag::Report(diag::Severity::Warning, diag::Layer::Player,
+                   "settings: the stored value \"" + *failed +
+                       "\" is missing or cannot be read: the preferences take their defaults");
+    }
     for (const Setting& setting : Settings()) {
       if (setting.reset) setting.reset(*this);
     }

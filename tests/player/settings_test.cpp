@@ -268,7 +268,12 @@ class SettingsTest : public test::PlayerFixture {
 
 TEST_F(SettingsTest, FirstStartUsesEveryDefaultAndWritesEveryValueInOrder) {
   AddDrive('D', {180000, 200000});
+  const diag::Capture notes;
   Start();
+  // An empty store is no damaged one: the first start takes the defaults without a note.
+  for (const diag::Capture::Entry& note : notes.Entries()) {
+    EXPECT_NE(diag::Layer::Player, note.layer) << note.text;
+  }
   ExpectDefaults();
   ExpectFontsAndCheckAsCreated();
   // The play list window would open 2 pixels to the right of the main window, as wide as its
