@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "diag/diagnostics.h"
-
 #include "audio/threadname.h"
+#include "drives/hiddenaudio.h"
 
 namespace sorvo::drives {
 namespace {
@@ -175,10 +174,7 @@ void AudioPlayback::ReadLoop() {
         if (lba < layout_.FirstLba()) {
           // Many drives cannot read before the first track's start: the audio hidden there is
           // left out, once, and the play goes on with the first track.
-          diag::Report(diag::Severity::Warning, diag::Layer::Drives,
-                       "привод не читает звук перед первой дорожкой; воспроизведение идёт с "
-                       "первой дорожки (" +
-                           error + ")");
+          ReportHiddenAudioUnreadable(error);
           const std::lock_guard lock(mutex_);
           lba = layout_.FirstLba();
           skip = 0;

@@ -17,13 +17,18 @@ class AudioSectorReader {
   // stereo samples in host byte order). Sectors that cannot be read come out as silence where
   // that is the better choice for the listener; false with a reason ends the play.
   virtual bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) = 0;
+  // As Read, but false with a reason where a sector cannot be read as it is on the disc.
+  virtual bool ReadExact(std::int32_t lba, int count, std::int16_t* samples, std::string& error) {
+    return Read(lba, count, samples, error);
+  }
 };
 
 // One disc as it sits in the drive.
 class CdioMedium {
  public:
   virtual ~CdioMedium() = default;
-  virtual const DiscLayout& Layout() const = 0;
+  // A copy: a drive's medium may learn more of its layout after it was first shown.
+  virtual DiscLayout Layout() const = 0;
   // A reader for one play; null with a reason when the medium cannot be read now.
   virtual std::unique_ptr<AudioSectorReader> NewReader(std::string& error) = 0;
 };

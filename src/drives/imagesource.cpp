@@ -424,7 +424,7 @@ class ImageMedium final : public CdioMedium, public std::enable_shared_from_this
         bigEndian_(bigEndian),
         pregaps_(std::move(pregaps)) {}
 
-  const DiscLayout& Layout() const override { return layout_; }
+  DiscLayout Layout() const override { return layout_; }
 
   // A first track whose pregap lies in the image and holds sound has audio hidden before it;
   // digital silence there stays hidden. Read once, as the image opens.

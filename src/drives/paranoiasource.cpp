@@ -6,12 +6,16 @@
 #include <cdio/paranoia/paranoia.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "drives/cdiolog.h"
+#include "drives/hiddenaudio.h"
 
 namespace sorvo::drives {
 namespace {
@@ -31,9 +35,13 @@ void NoteParanoiaEvent(long /*position*/, paranoia_cb_mode_t event) {
 
 class ParanoiaReader final : public AudioSectorReader {
  public:
-  ParanoiaReader(std::shared_ptr<const void> owner, cdrom_drive_t* drive,
+  ParanoiaReader(std::shared_ptr<const void> owner, CdIo_t* cdio, cdrom_drive_t* drive,
                  cdrom_paranoia_t* paranoia)
-      : owner_(std::move(owner)), drive_(drive), paranoia_(paranoia) {}
+      : owner_(std::move(owner)),
+        cdio_(cdio),
+        drive_(drive),
+        paranoia_(paranoia),
+        firstTrackLsn_(cdio_get_track_lsn(cdio, cdio_get_first_track_num(cdio))) {}
   ~ParanoiaReader() override {
     cdio_paranoia_free(paranoia_);
     cdio_cddap_close_no_free_cdio(drive_);
@@ -41,15 +49,60 @@ class ParanoiaReader final : public AudioSectorReader {
   ParanoiaReader(const ParanoiaReader&) = delete;
   ParanoiaReader& operator=(const ParanoiaReader&) = delete;
 
-  bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& /*error*/) override {
-    const lsn_t lsn = cdio_lba_to_lsn(lba);
+  bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) override {
+    return ReadSectors(lba, count, samples, false, error);
+  }
+  bool ReadExact(std::int32_t lba, int count, std::int16_t* samples, std::string& error) override {
+    return ReadSectors(lba, count, samples, true, error);
+  }
+
+ private:
+  std::shared_ptr<const void> owner_;  // keeps the handle open
+  CdIo_t* cdio_;
+  cdrom_drive_t* drive_;
+  cdrom_paranoia_t* paranoia_;
+  // Paranoia knows the disc from its first track on: what lies before it is read plainly.
+  const lsn_t firstTrackLsn_;
+  lsn_t next_ = -1;
+
+  // Sectors before the first track, one READ CD of the drive each; false when the drive refuses.
+  bool ReadBeforeFirstTrack(lsn_t lsn, std::int16_t* out, std::string& error) {
+    std::array<std::uint8_t, kBytesPerSector> bytes{};
+    if (cdio_read_audio_sectors(cdio_, bytes.data(), lsn, 1) != DRIVER_OP_SUCCESS) {
+      error = "sector " + std::to_string(cdio_lsn_to_lba(lsn)) + " cannot be read";
+      if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
+      return false;
+    }
+    // The disc's samples are little-endian, whatever the host's order.
+    for (std::size_t i = 0; i < kFramesPerSector * 2; ++i) {
+      out[i] = static_cast<std::int16_t>(bytes[i * 2] | (bytes[i * 2 + 1] << 8));
+    }
+    return true;
+  }
+
+  // A sector of a track given up plays as silence, or ends the read when it must be exact.
+  bool ReadSectors(std::int32_t lba, int count, std::int16_t* samples, bool exact,
+                   std::string& error) {
+    lsn_t lsn = cdio_lba_to_lsn(lba);
+    for (; count > 0 && lsn < firstTrackLsn_; --count, ++lsn) {
+      // A drive that cannot read there ends the play's reach before the first track.
+      if (!ReadBeforeFirstTrack(lsn, samples, error)) return false;
+      samples += kFramesPerSector * 2;
+      lba = cdio_lsn_to_lba(lsn + 1);
+    }
+    if (count == 0) return true;
     if (lsn != next_) cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
+    next_ = -1;  // a read given up leaves paranoia's place unknown
     for (int i = 0; i < count; ++i) {
       sectorGivenUp = false;
       const std::int16_t* sector =
           cdio_paranoia_read_limited(paranoia_, NoteParanoiaEvent, kRetries);
       std::int16_t* out = samples + static_cast<std::size_t>(i) * kFramesPerSector * 2;
       if (sector == nullptr || sectorGivenUp) {
+        if (exact) {
+          error = "sector " + std::to_string(lba + i) + " cannot be read";
+          return false;
+        }
         std::fill_n(out, kFramesPerSector * 2, std::int16_t{0});
       } else {
         std::copy_n(sector, kFramesPerSector * 2, out);
@@ -58,12 +111,25 @@ class ParanoiaReader final : public AudioSectorReader {
     next_ = lsn + count;
     return true;
   }
+};
+
+// A play's reader and the search for hidden audio take turns on the medium's one handle.
+class TurnTakingReader final : public AudioSectorReader {
+ public:
+  TurnTakingReader(std::unique_ptr<AudioSectorReader> reader, std::shared_ptr<std::mutex> turn)
+      : reader_(std::move(reader)), turn_(std::move(turn)) {}
+  bool Read(std::int32_t lba, int count, std::int16_t* samples, std::string& error) override {
+    const std::lock_guard lock(*turn_);
+    return reader_->Read(lba, count, samples, error);
+  }
+  bool ReadExact(std::int32_t lba, int count, std::int16_t* samples, std::string& error) override {
+    const std::lock_guard lock(*turn_);
+    return reader_->ReadExact(lba, count, samples, error);
+  }
 
  private:
-  std::shared_ptr<const void> owner_;  // keeps the handle open
-  cdrom_drive_t* drive_;
-  cdrom_paranoia_t* paranoia_;
-  lsn_t next_ = -1;
+  const std::unique_ptr<AudioSectorReader> reader_;
+  const std::shared_ptr<std::mutex> turn_;
 };
 
 class PhysicalMedium final : public CdioMedium,
@@ -72,17 +138,42 @@ class PhysicalMedium final : public CdioMedium,
   PhysicalMedium(std::string device, CdioHandle handle, DiscLayout layout)
       : device_(std::move(device)), handle_(std::move(handle)), layout_(std::move(layout)) {}
 
-  const DiscLayout& Layout() const override { return layout_; }
+  DiscLayout Layout() const override {
+    const std::lock_guard lock(layoutMutex_);
+    return layout_;
+  }
   CdIo_t* Handle() const { return handle_.get(); }
 
   std::unique_ptr<AudioSectorReader> NewReader(std::string& error) override {
-    return NewParanoiaReader(handle_.get(), shared_from_this(), device_, error);
+    auto reader = NewParanoiaReader(handle_.get(), shared_from_this(), device_, error);
+    if (!reader) return nullptr;
+    return std::make_unique<TurnTakingReader>(std::move(reader), turn_);
+  }
+
+  // Starts looking for audio hidden before the first track, once the disc is shown.
+  void FindHiddenAudio() {
+    const DiscLayout layout = Layout();
+    // The finder's reader holds no reference to this medium: it is ended before the handle.
+    finder_.emplace(
+        layout,
+        [this](std::string& error) -> std::unique_ptr<AudioSectorReader> {
+          auto reader = NewParanoiaReader(handle_.get(), nullptr, device_, error);
+          if (!reader) return nullptr;
+          return std::make_unique<TurnTakingReader>(std::move(reader), turn_);
+        },
+        [this](std::int32_t lba) {
+          const std::lock_guard lock(layoutMutex_);
+          layout_.hiddenLba = lba;
+        });
   }
 
  private:
   const std::string device_;
   const CdioHandle handle_;
-  const DiscLayout layout_;
+  mutable std::mutex layoutMutex_;
+  DiscLayout layout_;  // only its hidden audio is learnt later
+  const std::shared_ptr<std::mutex> turn_ = std::make_shared<std::mutex>();
+  std::optional<HiddenAudioFinder> finder_;  // last: ends before the handle closes
 };
 
 bool SameDisc(const DiscLayout& a, const DiscLayout& b) {
@@ -118,7 +209,7 @@ std::unique_ptr<AudioSectorReader> NewParanoiaReader(CdIo_t* cdio,
     return nullptr;
   }
   cdio_paranoia_modeset(paranoia, PARANOIA_MODE_OVERLAP);
-  return std::make_unique<ParanoiaReader>(std::move(owner), drive, paranoia);
+  return std::make_unique<ParanoiaReader>(std::move(owner), cdio, drive, paranoia);
 }
 
 std::vector<std::string> CdDevicePaths() {
@@ -139,6 +230,10 @@ std::vector<std::string> CdDevicePaths() {
   return paths;
 }
 
+CdioHandle OpenCdDevice(const std::string& device) {
+  return CdioHandle(cdio_open(device.c_str(), DRIVER_DEVICE));
+}
+
 std::shared_ptr<CdioMedium> ParanoiaSource::CurrentMedium(std::string& error) {
   InstallCdioLogHandler();
   // A drive tells whether its disc changed since we last read it; only then read it again.
@@ -147,7 +242,7 @@ std::shared_ptr<CdioMedium> ParanoiaSource::CurrentMedium(std::string& error) {
     if (cdio_get_media_changed(physical->Handle()) == 0) return medium_;
   }
   ClearCdioMessage();
-  CdioHandle handle(cdio_open(device_.c_str(), DRIVER_DEVICE));
+  CdioHandle handle = open_(device_);
   if (!handle) {
     error = "the drive " + device_ + " cannot be opened";
     if (!LastCdioMessage().empty()) error += ": " + LastCdioMessage();
@@ -162,7 +257,9 @@ std::shared_ptr<CdioMedium> ParanoiaSource::CurrentMedium(std::string& error) {
   // must stay the same medium, or a pause would lose its place.
   if (medium_ && SameDisc(medium_->Layout(), layout)) return medium_;
   layout.text = ReadCdText(handle.get(), layout.tracks.size());
-  medium_ = std::make_shared<PhysicalMedium>(device_, std::move(handle), std::move(layout));
+  auto medium = std::make_shared<PhysicalMedium>(device_, std::move(handle), std::move(layout));
+  medium->FindHiddenAudio();
+  medium_ = std::move(medium);
   return medium_;
 }
 

@@ -4,6 +4,7 @@
 // sector plays as silence), at a low fixed speed that keeps the drive quiet.
 #include <cdio/cdio.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +23,15 @@ std::unique_ptr<AudioSectorReader> NewParanoiaReader(CdIo_t* cdio,
 // Device paths of the machine's CD drives in system order, each drive once.
 std::vector<std::string> CdDevicePaths();
 
+// Opens a drive's libcdio handle; null when it cannot be opened.
+using DeviceOpener = std::function<CdioHandle(const std::string& device)>;
+CdioHandle OpenCdDevice(const std::string& device);
+
 class ParanoiaSource final : public DiscSource {
  public:
-  explicit ParanoiaSource(std::string device) : device_(std::move(device)) {}
+  // `open` opens the drive's disc; the tests open an image in its place.
+  explicit ParanoiaSource(std::string device, DeviceOpener open = OpenCdDevice)
+      : device_(std::move(device)), open_(std::move(open)) {}
 
   std::shared_ptr<CdioMedium> CurrentMedium(std::string& error) override;
   bool SetDoor(bool open) override;
@@ -32,6 +39,7 @@ class ParanoiaSource final : public DiscSource {
 
  private:
   std::string device_;
+  DeviceOpener open_;
   std::shared_ptr<CdioMedium> medium_;
 };
 

@@ -216,6 +216,9 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // Where the audio hidden before the current track begins, when it is the disc's first track
   // and has some.
   std::optional<std::uint32_t> HiddenAudioStart() const;
+  // A CD drive finds the audio hidden before its first track a moment after the disc is shown:
+  // asked again on each tick until the drive tells it.
+  void LearnHiddenAudio();
   // Steps of the left and right arrows and of Previous that reach into or move within the
   // hidden audio; false when the step is an ordinary one.
   bool StepThroughHiddenAudio(std::int32_t deltaMs);

@@ -19,6 +19,18 @@ QString TimeBefore(std::uint32_t startMs, std::uint32_t positionMs) {
 
 }  // namespace
 
+void TMainF::LearnHiddenAudio() {
+  if (CD->Tracks.Count() == 0) return;
+  disc::TCDTrack& first = CD->Tracks.Items(0);
+  // Only a first track that starts past the lead-in's 2 s can have audio before it.
+  if (first.PregapStart != 0 || first.StartPos() <= 2000) return;
+  std::uint32_t value = 0;
+  if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_PREGAP_POSITION, 1, value) == 0 &&
+      value < first.StartPos()) {
+    first.PregapStart = value;
+  }
+}
+
 std::optional<std::uint32_t> TMainF::HiddenAudioStart() const {
   if (!CD || DeviceID == -1 || !HasCurrentTrack() || CurrentTrackIndex() != 0) return {};
   const disc::TCDTrack& track = CD->Tracks.Items(0);
@@ -42,6 +54,7 @@ bool TMainF::StepThroughHiddenAudio(std::int32_t deltaMs) {
 
 void TMainF::ShowPregap() {
   if (!CD || DeviceID == -1 || !HasCurrentTrack()) return;
+  LearnHiddenAudio();
   const int index = CurrentTrackIndex();
   const disc::TCDTrack& track = CD->Tracks.Items(index);
   // The track the device plays into next without a jump: the disc's next one, when the run's

@@ -27,6 +27,7 @@
 #include "drives/imageprobe.h"
 #include "drives/imagesource.h"
 #include "drives/mci.h"
+#include "drives/paranoiasource.h"
 #include "drives/realdrive.h"
 #include "support/image_testdisc.h"
 #include "support/manualsink.h"
@@ -103,14 +104,16 @@ class RealDriveTest : public ::testing::Test {
     std::string error;
     auto medium = OpenImageMedium(path, error);
     ASSERT_TRUE(medium) << error;
-    Open(std::make_shared<CdioDrive>(
-        std::make_unique<ImageSource>(path, std::move(medium)), path,
-        [this, restartable](std::string&) -> std::unique_ptr<audio::AudioSink> {
-          const std::lock_guard lock(outputsMutex_);
-          outputs_.push_back(std::make_shared<ManualOutput>());
-          outputs_.back()->restartable = restartable;
-          return std::make_unique<ManualSink>(outputs_.back());
-        }));
+    Open(std::make_shared<CdioDrive>(std::make_unique<ImageSource>(path, std::move(medium)), path,
+                                     ManualSinks(restartable)));
+  }
+  audio::AudioSinkFactory ManualSinks(bool restartable = false) {
+    return [this, restartable](std::string&) -> std::unique_ptr<audio::AudioSink> {
+      const std::lock_guard lock(outputsMutex_);
+      outputs_.push_back(std::make_shared<ManualOutput>());
+      outputs_.back()->restartable = restartable;
+      return std::make_unique<ManualSink>(outputs_.back());
+    };
   }
 
   std::shared_ptr<ManualOutput> Output(std::size_t index) {
@@ -690,6 +693,46 @@ TEST_F(RealDriveTest, HiddenAudioBeforeTheFirstTrackAndPregapsWithSoundAreHeardI
   // Half way through the hidden audio the position is before the first track, in it.
   EXPECT_EQ(Status(MCI_STATUS_POSITION), 17000u);
   EXPECT_EQ(Status(MCI_STATUS_CURRENT_TRACK), 1u);
+}
+
+// A CD drive's table of contents tells no more than that the first track starts past 2 s. The
+// drive samples the sectors before it after the disc is shown (paranoia reads, here of an image
+// in the drive's place) and, where they hold sound, the device tells the first track's pregap, a
+// seek reaches back there and a play hears it run on into track 1 with nothing lost.
+TEST_F(RealDriveTest, ACdDriveFindsTheAudioHiddenBeforeItsFirstTrackAndPlaysIt) {
+  const std::string cue =
+      Write({{{75, 441, false, 225, 0, false, {}, 3000}, {75, 882}}, "", false});
+  Open(std::make_shared<CdioDrive>(
+      std::make_unique<ParanoiaSource>(
+          "/dev/sr9", [cue](const std::string&) { return CdioHandle(cdio_open_cue(cue.c_str())); }),
+      "/dev/sr9", ManualSinks()));
+  EXPECT_EQ(Status(MCI_STATUS_POSITION, 1), 5000u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 5000u) << "a disc put in stands at its first track";
+  ASSERT_TRUE(WaitUntil([&] { return Status(MCI_SORVO_STATUS_PREGAP_POSITION, 1) == 2000u; }));
+  ASSERT_EQ(SeekTo(0), 0u);
+  EXPECT_EQ(Status(MCI_STATUS_POSITION), 2000u);
+
+  ASSERT_EQ(Send(MCI_PLAY), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return Output(0) != nullptr; }));
+  auto out = Output(0);
+  const std::int64_t total = (225 + 75 + 75) * 588;
+  {
+    const std::lock_guard lock(out->mutex);
+    out->room = total;
+    out->changed.notify_all();
+  }
+  ASSERT_TRUE(WaitForWritten(*out, total));
+  const std::lock_guard lock(out->mutex);
+  ASSERT_EQ(out->Written(), total) << "frames lost or added";
+  // The hidden audio whole, and track 1 straight after it. (Paranoia's overlap checks may slip
+  // a frame on a tone as regular as the tracks' further on, which no disc's music is.)
+  for (std::int64_t frame = 0; frame < 225 * 588; ++frame) {
+    ASSERT_EQ(out->received[frame * 2], ToneSample(3000, frame)) << "hidden audio, frame " << frame;
+  }
+  for (std::int64_t frame = 0; frame < 10 * 588; ++frame) {
+    ASSERT_EQ(out->received[(225 * 588 + frame) * 2], ToneSample(441, frame))
+        << "track 1, frame " << frame;
+  }
 }
 
 TEST_F(RealDriveTest, TheSheetPlaysTheFileItNamesWhateverItsCaseAndCharacters) {

@@ -56,6 +56,19 @@ TEST_F(PregapsTest, TheLeftArrowPreviousAndTheSlidersLeftEndReachTheHiddenAudio)
   EXPECT_EQ(2000u, drive->CurrentPositionMs());
 }
 
+// A CD drive finds the audio hidden before its first track a moment after the disc is shown;
+// the window learns it at the next tick of its poll.
+TEST_F(PregapsTest, HiddenAudioThatTheDriveFindsAfterTheLoadIsReachedFromTheNextTick) {
+  const std::uint32_t start = TrackStart(1);
+  player->CD->Tracks.Items(0).PregapStart = 0;  // as the disc was loaded, before the drive knew
+  player->Rew5SecExecute();
+  EXPECT_EQ(start, drive->CurrentPositionMs()) << "no audio known before the first track yet";
+  Tick(1000);
+  player->Rew5SecExecute();
+  EXPECT_EQ(start - 5000, drive->CurrentPositionMs());
+  EXPECT_EQ(QStringLiteral("-0:05"), Time());
+}
+
 TEST_F(PregapsTest, TheTimeCountsUpToZeroThroughHiddenAudioAndPregapsAndTheTrackPlaysOn) {
   player->PreviousExecute();
   player->PlayExecute();
