@@ -7,7 +7,7 @@ namespace sorvo::audio {
 AudioRing::AudioRing(std::size_t capacityFrames)
     : samples_(std::max<std::size_t>(capacityFrames, 1) * 2),
       capacity_(std::max<std::size_t>(capacityFrames, 1)),
-      refill_(std::max<std::size_t>(capacity_ / 4, 1)) {}
+      refill_(std::max<std::size_t>(capacity_ / 2, 1)) {}
 
 bool AudioRing::Push(const std::int16_t* samples, std::size_t frames) {
   std::unique_lock lock(mutex_);

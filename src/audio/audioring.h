@@ -3,8 +3,9 @@
 // thread pushing and one popping. It lets the output go on through slow disc reads.
 //
 // Each side is woken only when it can act: the popper when a whole request is there (or the
-// stream has ended), the pusher when a quarter of the ring is free again, so a playing ring
-// wakes its reader a few times a second instead of at every output write.
+// stream has ended), the pusher when half of the ring is free again, so a playing ring wakes
+// its reader once for each large take (a sound server asks for seconds at a time, in several
+// takes) instead of at every output write.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ class AudioRing {
   explicit AudioRing(std::size_t capacityFrames);
 
   // Waits until every frame is in; false when the ring was cancelled. A full ring takes more
-  // once a quarter of it is free.
+  // once half of it is free.
   bool Push(const std::int16_t* samples, std::size_t frames);
   // Waits for `frames` frames (or the end of the stream) and copies them; returns fewer only at
   // the end of the stream, 0 once everything was taken or when the ring was cancelled.

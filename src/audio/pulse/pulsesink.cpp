@@ -15,11 +15,12 @@ constexpr std::uint32_t kPeriodFrames = kRate / 4;
 // mix only every two seconds, and asks for those two seconds in one request, as for a stream
 // of the server's own defaults. A busy machine has seconds to catch up.
 constexpr std::uint32_t kBufferFrames = 2 * kRate + 2 * kPeriodFrames;
-// How often the server's playback clock is asked while playing. Between answers libpulse
-// interpolates it from the last one, which drifts from a sound card's clock by well under a
-// millisecond in this time; libpulse's own automatic updates would instead ask after every write
-// and then again and again until the next, each a wake-up of the server and of libpulse's thread.
-constexpr pa_usec_t kClockAskedEvery = 2 * PA_USEC_PER_SEC;
+// How often the server's playback clock is asked while playing (with the write that is due
+// then). Between answers libpulse interpolates it from the last one, which drifts from a sound
+// card's clock by about a millisecond in this time; every answer is a wake-up of libpulse's
+// thread of its own, and libpulse's own automatic updates would ask after every write and then
+// again and again until the next.
+constexpr pa_usec_t kClockAskedEvery = 10 * PA_USEC_PER_SEC;
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16NE, kRate, 2};
 
