@@ -74,6 +74,23 @@ void TCDTrack::SetDeviceID(std::int32_t value) {
   if (value != FDeviceID) FDeviceID = value;
 }
 
+void TCDTrack::ReadIndexMarks() {
+  IndexStarts.clear();
+  std::uint32_t count = 0;
+  if (device::QueryTrackStatus(FDeviceID, drives::MCI_SORVO_STATUS_INDEX_COUNT, FTrackNumber,
+                               count) != 0) {
+    return;
+  }
+  for (std::uint32_t index = 2; index <= count && index <= 99; ++index) {
+    std::uint32_t value = 0;
+    if (device::QueryTrackStatus(FDeviceID, drives::MCI_SORVO_STATUS_INDEX_POSITION,
+                                 FTrackNumber | (index << 8), value) != 0) {
+      break;
+    }
+    IndexStarts.push_back(value);
+  }
+}
+
 int TCDTrack::Index() const {
   return collection_.IndexOf(*this);
 }
@@ -155,18 +172,7 @@ void TCD::ReadTOC(std::int32_t deviceId) {
         value < track.StartPos()) {
       track.PregapStart = value;
     }
-    std::vector<std::uint32_t>& marks = track.IndexStarts;
-    std::uint32_t count = 0;
-    if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_INDEX_COUNT,
-                                 static_cast<std::uint32_t>(n), count) == 0) {
-      for (std::uint32_t index = 2; index <= count && index <= 99; ++index) {
-        if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_INDEX_POSITION,
-                                     static_cast<std::uint32_t>(n) | (index << 8), value) != 0) {
-          break;
-        }
-        marks.push_back(value);
-      }
-    }
+    track.ReadIndexMarks();
     if (device::QueryTrackStatus(DeviceID, drives::MCI_SORVO_STATUS_PREEMPHASIS,
                                  static_cast<std::uint32_t>(n), value) == 0 &&
         value == 1) {

@@ -40,6 +40,9 @@ class TCDTrack {
   // Where the track's pregap begins, before StartPos, when the disc has one that is heard (for
   // the first track, audio hidden before it); 0 for none.
   std::uint32_t PregapStart = 0;
+  // Asks the device for the track's index marks; a CD drive may find them a while after the
+  // disc was loaded.
+  void ReadIndexMarks();
 
   int Index() const;
 

@@ -7,15 +7,20 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 
+#include "audio/threadname.h"
 #include "drives/cdiolog.h"
 #include "drives/hiddenaudio.h"
+#include "drives/indexsearch.h"
 
 namespace sorvo::drives {
 namespace {
@@ -24,6 +29,10 @@ namespace {
 constexpr int kReadSpeed = 4;
 // Re-reads of a sector before paranoia gives it up (and we play silence instead).
 constexpr int kRetries = 2;
+// Sectors the search for index marks may read on one disc: a minute or so of a slow drive's
+// seeks, in the background; a disc without marks costs some 16 a track.
+constexpr int kIndexSearchBudget = 1500;
+constexpr std::chrono::milliseconds kIndexSearchPause{30};
 
 // Paranoia's callback has no user data; a play reads on one thread, so a thread-local flag
 // tells the reader that the sector just returned was given up.
@@ -167,13 +176,36 @@ class PhysicalMedium final : public CdioMedium,
         });
   }
 
+  // Starts looking for index marks in the drive's sub-channel, once the disc is shown.
+  void FindIndexMarks() {
+    markSearch_ = std::jthread([this, layout = Layout()](const std::stop_token& stop) {
+      audio::NameThisThread("sorvo-indexes");
+      const QReader drive = DriveQReader(handle_.get());
+      const QReader read = [this, &drive](std::int32_t lba) {
+        std::optional<QPosition> q;
+        {
+          const std::lock_guard lock(*turn_);
+          q = drive(lba);
+        }
+        // Each read seeks away from a play's: a pause after it leaves the drive to the play.
+        std::this_thread::sleep_for(kIndexSearchPause);
+        return q;
+      };
+      const auto marks = SearchIndexMarks(layout, read, kIndexSearchBudget, stop);
+      const std::lock_guard lock(layoutMutex_);
+      layout_.SetIndexMarks(marks);
+    });
+  }
+
  private:
   const std::string device_;
   const CdioHandle handle_;
   mutable std::mutex layoutMutex_;
   DiscLayout layout_;  // only its hidden audio is learnt later
   const std::shared_ptr<std::mutex> turn_ = std::make_shared<std::mutex>();
-  std::optional<HiddenAudioFinder> finder_;  // last: ends before the handle closes
+  // Last: they end before the handle closes.
+  std::optional<HiddenAudioFinder> finder_;
+  std::jthread markSearch_;
 };
 
 bool SameDisc(const DiscLayout& a, const DiscLayout& b) {
@@ -259,6 +291,7 @@ std::shared_ptr<CdioMedium> ParanoiaSource::CurrentMedium(std::string& error) {
   layout.text = ReadCdText(handle.get(), layout.tracks.size());
   auto medium = std::make_shared<PhysicalMedium>(device_, std::move(handle), std::move(layout));
   medium->FindHiddenAudio();
+  medium->FindIndexMarks();
   medium_ = std::move(medium);
   return medium_;
 }

@@ -33,6 +33,8 @@ void TMainF::ShowIndex() {
   if (CD && DeviceID != -1 && KeepCurrentOnLiveEntry()) {
     track = &CD->Tracks.Items(CurrentTrackIndex());
   }
+  // A CD drive reads its marks from the disc in the background: the track asks again.
+  if (track != nullptr && track->IndexStarts.empty()) track->ReadIndexMarks();
   const bool marked = track != nullptr && !track->IndexStarts.empty();
   NextIndex->setEnabled(marked);
   PreviousIndex->setEnabled(marked);

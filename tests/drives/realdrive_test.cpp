@@ -702,10 +702,24 @@ TEST_F(RealDriveTest, HiddenAudioBeforeTheFirstTrackAndPregapsWithSoundAreHeardI
 TEST_F(RealDriveTest, ACdDriveFindsTheAudioHiddenBeforeItsFirstTrackAndPlaysIt) {
   const std::string cue =
       Write({{{75, 441, false, 225, 0, false, {}, 3000}, {75, 882}}, "", false});
-  Open(std::make_shared<CdioDrive>(
-      std::make_unique<ParanoiaSource>(
-          "/dev/sr9", [cue](const std::string&) { return CdioHandle(cdio_open_cue(cue.c_str())); }),
-      "/dev/sr9", ManualSinks()));
+  const auto openDrive = [&] {
+    Open(std::make_shared<CdioDrive>(
+        std::make_unique<ParanoiaSource>(
+            "/dev/sr9",
+            [cue](const std::string&) { return CdioHandle(cdio_open_cue(cue.c_str())); }),
+        "/dev/sr9", ManualSinks()));
+  };
+  // A drive let go of while it still looks at its disc ends its searches first.
+  for (int i = 0; i < 5; ++i) {
+    openDrive();
+    EXPECT_EQ(Status(MCI_STATUS_MEDIA_PRESENT), 1u);
+    TearDown();
+  }
+  {
+    const std::lock_guard lock(outputsMutex_);
+    outputs_.clear();
+  }
+  openDrive();
   EXPECT_EQ(Status(MCI_STATUS_POSITION, 1), 5000u);
   EXPECT_EQ(Status(MCI_STATUS_POSITION), 5000u) << "a disc put in stands at its first track";
   ASSERT_TRUE(WaitUntil([&] { return Status(MCI_SORVO_STATUS_PREGAP_POSITION, 1) == 2000u; }));

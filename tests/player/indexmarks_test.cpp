@@ -49,6 +49,20 @@ TEST_F(IndexMarksTest, OnlyATrackWithMarksHasTheActionsAndShowsItsIndex) {
   EXPECT_FALSE(IndexActionsEnabled());
 }
 
+// A CD drive finds its marks in the disc's sub-channel a while after the disc was loaded: the
+// track asks again at each tick until it has them.
+TEST_F(IndexMarksTest, MarksThatTheDriveFindsAfterTheLoadAreTakenAtTheNextTick) {
+  player->NextExecute();
+  player->CD->Tracks.Items(1).IndexStarts.clear();  // as loaded, before the drive knew them
+  player->NextIndex->setEnabled(false);
+  Tick(1000);
+  EXPECT_EQ(player->CD->Tracks.Items(1).IndexStarts,
+            (std::vector<std::uint32_t>{TrackStart(2) + 10000, TrackStart(2) + 25000,
+                                        TrackStart(2) + 40507}));
+  EXPECT_TRUE(IndexActionsEnabled());
+  EXPECT_EQ(QStringLiteral("2/3 · 1"), TrackPanel());
+}
+
 TEST_F(IndexMarksTest, JumpsLandOnTheMarksAndKeepTheState) {
   player->NextExecute();
   const std::uint32_t start = TrackStart(2);
