@@ -151,7 +151,9 @@ class MonitorRecording {
     std::vector<std::int16_t> samples;
   };
 
-  MonitorRecording() {
+  // A reader that asks for little latency makes the sink play in small pieces; one that asks for
+  // much lets it take seconds ahead, as a desktop's sound card does.
+  explicit MonitorRecording(int latencyMs = 10) : latencyMs_(latencyMs) {
     thread_ = std::thread([this] { Run(); });
     // parec is ready once its first (silent) piece came.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -186,7 +188,7 @@ class MonitorRecording {
   void Run() {
     QProcess parec;
     parec.start("parec", {"-d", "testnull.monitor", "--raw", "--format=s16le", "--rate=44100",
-                          "--channels=2", "--latency-msec=10"});
+                          "--channels=2", "--latency-msec=" + QString::number(latencyMs_)});
     if (!parec.waitForStarted(10000)) return;
     QByteArray rest;
     while (!stop_ && parec.state() == QProcess::Running) {
@@ -204,6 +206,7 @@ class MonitorRecording {
     parec.waitForFinished(5000);
   }
 
+  const int latencyMs_;
   mutable std::mutex mutex_;
   std::vector<Piece> pieces_;
   std::atomic<bool> stop_{false};

@@ -16,11 +16,13 @@ constexpr std::uint32_t kPeriodFrames = kRate / 4;
 // of the server's own defaults. A busy machine has seconds to catch up.
 constexpr std::uint32_t kBufferFrames = 2 * kRate + 2 * kPeriodFrames;
 // How often the server's playback clock is asked while playing (with the write that is due
-// then). Between answers libpulse interpolates it from the last one, which drifts from a sound
+// then). Between answers Heard() carries it on from the last one, which drifts from a sound
 // card's clock by about a millisecond in this time; every answer is a wake-up of libpulse's
 // thread of its own, and libpulse's own automatic updates would ask after every write and then
 // again and again until the next.
 constexpr pa_usec_t kClockAskedEvery = 10 * PA_USEC_PER_SEC;
+// ...and how soon again while the server says the stream does not play yet.
+constexpr pa_usec_t kClockAskedSoon = 100 * PA_USEC_PER_MSEC;
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16NE, kRate, 2};
 
@@ -161,11 +163,9 @@ bool PulseSink::OpenStream(std::string& error) {
   attr.prebuf = kPeriodFrames * kFrameBytes;
   attr.minreq = kPeriodFrames * kFrameBytes;
   attr.fragsize = static_cast<std::uint32_t>(-1);
-  // The time is the server's playback clock, interpolated between the reports AskClock() asks
-  // for. It may go back at a pause (the server takes back what it had mixed ahead); Heard()
-  // keeps the position from going back within a play.
-  const auto flags = static_cast<pa_stream_flags_t>(
-      PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
+  // The time is the server's playback clock from the reports AskClock() asks for, carried on
+  // between them by Heard(), which also keeps the position from going back within a play.
+  const auto flags = PA_STREAM_START_CORKED;
   const pa_cvolume levels = StereoVolume(options_.volume.value_or(1.0));
   if (pa_stream_connect_playback(stream_.get(), nullptr, &attr, flags,
                                  options_.volume ? &levels : nullptr, nullptr) < 0) {
@@ -254,10 +254,34 @@ void PulseSink::AskClock() {
 
 std::int64_t PulseSink::Heard() {
   if (!stream_ || corked_ || !startKnown_) return played_;
-  pa_usec_t time = 0;
-  if (pa_stream_get_time(stream_.get(), &time) < 0) return played_;
-  const auto clock = static_cast<std::int64_t>(time * kRate / PA_USEC_PER_SEC);
-  played_ = std::clamp(clock - startFrame_, played_, written_);
+  // The position is taken from the server's last report rather than from libpulse's smoothed
+  // clock, which needs a stream of reports: with the few this stream asks for it starts a play
+  // on a stream used before far behind, and it stands once the server reports the stream as not
+  // playing, which it does as soon as it has taken all that was written, seconds before the sink
+  // has played it out.
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
+  if (timing == nullptr || timing->read_index_corrupt != 0 || timing->write_index_corrupt != 0) {
+    return played_;
+  }
+  const auto frames = [](pa_usec_t usec) {
+    return static_cast<std::int64_t>(usec * kRate / PA_USEC_PER_SEC);
+  };
+  const std::int64_t known = timing->write_index / static_cast<std::int64_t>(kFrameBytes) -
+                             startFrame_;  // what the report knows of this play
+  if (known <= 0) return played_;          // a report from before the play's first write
+  const std::int64_t taken = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
+  std::int64_t heard = taken - startFrame_ - frames(timing->sink_usec);
+  // The sink plays on at its pace: while the stream plays, and after the server has taken the
+  // whole play, when what the sink holds is still being heard.
+  const bool allTaken = timing->read_index >= timing->write_index && known >= written_;
+  if (timing->playing != 0 || allTaken) {
+    heard += frames(pa_timeval_age(&timing->timestamp));
+  } else if (pa_rtclock_now() + kClockAskedEvery >= clockDue_ + kClockAskedSoon) {
+    // Not playing yet (or for a moment) with sound still to take: the next report should not
+    // wait the whole while.
+    AskClock();
+  }
+  played_ = std::clamp(heard, played_, written_);
   return played_;
 }
 
@@ -369,6 +393,8 @@ bool PulseSink::WaitPlayedOut() {
     {
       const LoopLock lock(loop_.get());
       if (!Alive()) return false;
+      // Nothing more is written that would ask the server's clock: the wait asks it itself.
+      if (pa_rtclock_now() >= clockDue_) AskClock();
       const std::int64_t heard = Heard();
       if (heard >= written_) return true;
       // A server that stopped its clock short of the end (its last report came before the
