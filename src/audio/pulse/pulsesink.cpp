@@ -23,6 +23,8 @@ constexpr std::uint32_t kBufferFrames = 2 * kRate + 2 * kPeriodFrames;
 constexpr pa_usec_t kClockAskedEvery = 10 * PA_USEC_PER_SEC;
 // ...and how soon again while the server says the stream does not play yet.
 constexpr pa_usec_t kClockAskedSoon = 100 * PA_USEC_PER_MSEC;
+// ...and while the last of a play is played out.
+constexpr pa_usec_t kClockAskedAtEnd = 250 * PA_USEC_PER_MSEC;
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16NE, kRate, 2};
 
@@ -281,6 +283,10 @@ std::int64_t PulseSink::Heard() {
     // wait the whole while.
     AskClock();
   }
+  // Nothing is heard before the stream was started: a report the server made while its sink was
+  // taking the start (a sink that mixes far ahead does) can say more, and must not end the play
+  // early.
+  heard = std::min(heard, frames(pa_rtclock_now() - uncorkedAt_));
   played_ = std::clamp(heard, played_, written_);
   return played_;
 }
@@ -320,6 +326,7 @@ long PulseSink::Write(const std::int16_t* samples, long frames) {
     if (uncork == nullptr) return -1;
     pa_operation_unref(uncork);
     corked_ = false;
+    uncorkedAt_ = pa_rtclock_now();
     // Corking made libpulse drop the clock it had: it is asked again at once.
     AskClock();
   } else if (pa_rtclock_now() >= clockDue_) {
@@ -393,8 +400,9 @@ bool PulseSink::WaitPlayedOut() {
     {
       const LoopLock lock(loop_.get());
       if (!Alive()) return false;
-      // Nothing more is written that would ask the server's clock: the wait asks it itself.
-      if (pa_rtclock_now() >= clockDue_) AskClock();
+      // Nothing more is written that would ask the server's clock: the wait asks it itself, and
+      // often, since the sink's reports while it plays out the last of the play come in steps.
+      if (pa_rtclock_now() + kClockAskedEvery >= clockDue_ + kClockAskedAtEnd) AskClock();
       const std::int64_t heard = Heard();
       if (heard >= written_) return true;
       // A server that stopped its clock short of the end (its last report came before the

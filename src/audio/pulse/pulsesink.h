@@ -122,8 +122,9 @@ class PulseSink final : public AudioSink {
   bool startKnown_ = false;      // startFrame_ holds for this play; else taken at its first write
   std::int64_t startFrame_ = 0;  // the server's stream frame of this play's first frame
   std::int64_t written_ = 0;
-  std::int64_t played_ = 0;  // never goes back within a play
-  pa_usec_t clockDue_ = 0;   // when AskClock() is next called while playing
+  std::int64_t played_ = 0;   // never goes back within a play
+  pa_usec_t clockDue_ = 0;    // when AskClock() is next called while playing
+  pa_usec_t uncorkedAt_ = 0;  // when this play's stream was started
 };
 
 }  // namespace sorvo::audio
