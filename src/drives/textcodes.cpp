@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "handover/utf8.h"
+
 namespace sorvo::drives {
 namespace {
 
@@ -14,19 +16,6 @@ constexpr char16_t kCp1251High[64] = {
     0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
     0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool RussianLetter(unsigned char byte) {
   return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;  // А..я, Ё, ё
 }
@@ -37,42 +26,6 @@ bool AsciiLetter(unsigned char byte) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    int more = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-      c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      c = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + static_cast<std::size_t>(more) >= bytes.size()) return false;
-    for (int k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    // Over-long forms, surrogates and code points past U+10FFFF are no UTF-8.
-    if ((more == 2 && c < 0x800) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-        (c >= 0xD800 && c <= 0xDFFF))
-      return false;
-    i += static_cast<std::size_t>(more) + 1;
-  }
-  return true;
-}
-
 std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
   for (const char ch : bytes) {
@@ -80,21 +33,21 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
     if (byte < 0x80)
       out += ch;
     else if (byte >= 0xC0)
-      AppendUtf8(out, 0x0410 + (byte - 0xC0));
+      handover::AppendUtf8(out, 0x0410 + (byte - 0xC0));
     else
-      AppendUtf8(out, kCp1251High[byte - 0x80]);
+      handover::AppendUtf8(out, kCp1251High[byte - 0x80]);
   }
   return out;
 }
 
 std::string Latin1ToUtf8(std::string_view bytes) {
   std::string out;
-  for (const char ch : bytes) AppendUtf8(out, static_cast<unsigned char>(ch));
+  for (const char ch : bytes) handover::AppendUtf8(out, static_cast<unsigned char>(ch));
   return out;
 }
 
 std::optional<std::string> Utf8ToLatin1(std::string_view utf8) {
-  if (!IsUtf8(utf8)) return std::nullopt;
+  if (!handover::IsValidUtf8(utf8)) return std::nullopt;
   std::string out;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -142,12 +95,12 @@ std::string RepairCp1251AsLatin1(std::string_view utf8) {
   const std::optional<std::string> bytes = Utf8ToLatin1(utf8);
   if (!bytes) return std::string(utf8);
   // Some burners write UTF-8 under the Latin-1 label; a Latin-1 text is hardly ever valid UTF-8.
-  if (*bytes != utf8 && IsUtf8(*bytes)) return *bytes;
+  if (*bytes != utf8 && handover::IsValidUtf8(*bytes)) return *bytes;
   return LooksLikeCp1251(*bytes) ? Cp1251ToUtf8(*bytes) : std::string(utf8);
 }
 
 std::string GuessToUtf8(std::string_view bytes) {
-  if (IsUtf8(bytes)) return std::string(bytes);
+  if (handover::IsValidUtf8(bytes)) return std::string(bytes);
   return LooksLikeCp1251(bytes) ? Cp1251ToUtf8(bytes) : Latin1ToUtf8(bytes);
 }
 

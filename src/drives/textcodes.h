@@ -8,7 +8,6 @@
 
 namespace sorvo::drives {
 
-bool IsUtf8(std::string_view bytes);
 std::string Cp1251ToUtf8(std::string_view bytes);
 std::string Latin1ToUtf8(std::string_view bytes);
 // The Latin-1 bytes of a UTF-8 text, when it has no character beyond U+00FF.
