@@ -14,41 +14,24 @@
 #include <vector>
 
 #include "support/image_testdisc.h"
-#include "support/onscreen.h"
+#include "support/imageprogram.h"
 #include "support/privatepulse.h"
-#include "support/tempdir.h"
 
 namespace {
-
-using sorvo::test::TempDir;
 
 TEST(DeemphasisProgramTest, AMarkedTrackReachesTheSoundServerDeemphasised) {
   sorvo::test::PrivatePulse pulse;
   ASSERT_TRUE(pulse.Error().isEmpty()) << pulse.Error().toStdString();
-  const TempDir work;
-  const TempDir runtime;
-  const TempDir config;
   const std::vector<double> steps = {20, 50, 100, 500, 1000, 3000, 6000, 10000, 15000, 20000};
   sorvo::test::TestImage disc;
   disc.tracks = {{.sectors = 75, .hz = 441},
                  {.sectors = 300, .preEmphasis = true, .sweepHz = steps},
                  {.sectors = 75, .hz = 0}};
-  const std::string image = sorvo::test::WriteTestImage(work.path().toStdString(), disc);
+  const sorvo::test::ImageProgram start(pulse, disc);
 
   const sorvo::test::MonitorRecording monitor;
   QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-  environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Server());
-  environment.insert(QStringLiteral("SORVOCDPLAYER_OUTPUT"), QStringLiteral("pulse"));
-  environment.insert(QStringLiteral("SORVOCDPLAYER_DRIVES"),
-                     QStringLiteral("E:=") + QString::fromStdString(image));
-  program.setProcessEnvironment(environment);
-  program.setWorkingDirectory(work.path());
-  program.start(sorvo::test::ProgramPath(),
-                {QStringLiteral("/PLAY"), QStringLiteral("E:\\Track02.cda")});
+  start.Start(program, {QStringLiteral("/PLAY"), QStringLiteral("E:\\Track02.cda")});
   ASSERT_TRUE(program.waitForStarted(10000));
 
   // What the server played, from its first sound on, once the marked track has played out.

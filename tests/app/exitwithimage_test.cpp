@@ -9,14 +9,12 @@
 #include <QThread>
 
 #include "support/image_testdisc.h"
-#include "support/onscreen.h"
+#include "support/imageprogram.h"
 #include "support/privatepulse.h"
-#include "support/tempdir.h"
 
 namespace {
 
 using sorvo::test::PrivatePulse;
-using sorvo::test::TempDir;
 
 // Whether the server holds a stream of the program, and one that plays when asked.
 bool HasStream(const PrivatePulse& pulse, bool playing) {
@@ -28,12 +26,9 @@ bool HasStream(const PrivatePulse& pulse, bool playing) {
 TEST(ProgramExitTest, ClosesCleanlyWithAnImageWhoseOutputIsOpen) {
   PrivatePulse pulse;
   ASSERT_TRUE(pulse.Error().isEmpty()) << pulse.Error().toStdString();
-  const TempDir work;
-  const TempDir runtime;
-  const TempDir config;
   sorvo::test::TestImage disc;
   disc.tracks = {{.sectors = 750}, {.sectors = 750, .hz = 880}};
-  const std::string image = sorvo::test::WriteTestImage(work.path().toStdString(), disc);
+  const sorvo::test::ImageProgram start(pulse, disc);
 
   struct Case {
     const char* name;
@@ -45,20 +40,9 @@ TEST(ProgramExitTest, ClosesCleanlyWithAnImageWhoseOutputIsOpen) {
     SCOPED_TRACE(when.name);
     const bool whilePlaying = when.playing;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Server());
-    environment.insert(QStringLiteral("SORVOCDPLAYER_OUTPUT"), QStringLiteral("pulse"));
-    environment.insert(QStringLiteral("SORVOCDPLAYER_DRIVES"),
-                       QStringLiteral("E:=") + QString::fromStdString(image));
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(work.path());
-    program.start(sorvo::test::ProgramPath(),
-                  whilePlaying
-                      ? QStringList{QStringLiteral("/PLAY"), QStringLiteral("E:\\Track01.cda")}
-                      : QStringList{});
+    start.Start(program, whilePlaying ? QStringList{QStringLiteral("/PLAY"),
+                                                    QStringLiteral("E:\\Track01.cda")}
+                                      : QStringList{});
     ASSERT_TRUE(program.waitForStarted(10000));
 
     // The drive opens its output once it sees the disc; the program then holds a stream, which

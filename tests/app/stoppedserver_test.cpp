@@ -8,39 +8,26 @@
 #include <QThread>
 
 #include "support/image_testdisc.h"
+#include "support/imageprogram.h"
 #include "support/onscreen.h"
 #include "support/privatepulse.h"
-#include "support/tempdir.h"
 
 namespace {
 
 using sorvo::test::PrivatePulse;
-using sorvo::test::TempDir;
 
 TEST(StoppedServerTest, TheProgramTakesCommandsInWhileItsServerIsStopped) {
   PrivatePulse pulse;
   ASSERT_TRUE(pulse.Error().isEmpty()) << pulse.Error().toStdString();
-  const TempDir work;
-  const TempDir runtime;
-  const TempDir config;
   sorvo::test::TestImage disc;
   disc.tracks = {{.sectors = 750}, {.sectors = 750, .hz = 880}};
-  const std::string image = sorvo::test::WriteTestImage(work.path().toStdString(), disc);
-
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-  environment.insert(QStringLiteral("PULSE_SERVER"), pulse.Server());
-  environment.remove(QStringLiteral("SORVOCDPLAYER_OUTPUT"));
-  environment.insert(QStringLiteral("SORVOCDPLAYER_DRIVES"),
-                     QStringLiteral("E:=") + QString::fromStdString(image));
+  sorvo::test::ImageProgram start(pulse, disc);
+  // The output the program picks by itself.
+  start.environment.remove(QStringLiteral("SORVOCDPLAYER_OUTPUT"));
+  const QProcessEnvironment& environment = start.environment;
   QProcess program;
-  program.setProcessEnvironment(environment);
-  program.setWorkingDirectory(work.path());
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(sorvo::test::ProgramPath(),
-                {QStringLiteral("/PLAY"), QStringLiteral("E:\\Track01.cda")});
+  start.Start(program, {QStringLiteral("/PLAY"), QStringLiteral("E:\\Track01.cda")});
   ASSERT_TRUE(program.waitForStarted(10000));
   const QDeadlineTimer deadline(30000);
   while (!pulse.Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")})
