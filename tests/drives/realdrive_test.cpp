@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <complex>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +15,6 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
-#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -1029,17 +1027,8 @@ TEST_F(PulsePlayTest, EveryPieceOfTheDiscIsHeardInOrderTheMarkedTrackDeemphasise
     for (std::size_t step = 0; step < steps.size(); ++step) {
       // 0.2 s in the middle of each step: whole periods of every tone.
       const std::int64_t from = markedAt + static_cast<std::int64_t>(step) * part + part / 2 - 4410;
-      std::complex<double> in, out;
-      for (std::int64_t i = 0; i < 8820; ++i) {
-        const std::complex<double> turn =
-            std::polar(1.0, -2 * std::numbers::pi * steps[step] * static_cast<double>(i) / 44100);
-        in += static_cast<double>(test::TrackSample(image.tracks[1], from - markedAt + i)) * turn;
-        out += static_cast<double>(heard[static_cast<std::size_t>(from + i) * 2]) * turn;
-      }
-      const double w = 2 * std::numbers::pi * steps[step];
-      const double curve =
-          10 * std::log10((1 + std::pow(w * 15e-6, 2)) / (1 + std::pow(w * 50e-6, 2)));
-      const double deviation = 20 * std::log10(std::abs(out) / std::abs(in)) - curve;
+      const double deviation =
+          test::DeemphasisDeviation(image.tracks[1], from - markedAt, heard, from, steps[step]);
       EXPECT_LT(std::abs(deviation), 0.1) << steps[step] << " Hz";
       worst = std::max(worst, std::abs(deviation));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <fstream>
 #include <numbers>
@@ -101,6 +102,21 @@ double ToneFrequency(const std::int16_t* samples, std::size_t frames) {
     if ((samples[(i - 1) * 2] < 0) != (samples[i * 2] < 0)) ++crossings;
   }
   return crossings / 2.0 * 44100.0 / static_cast<double>(frames);
+}
+
+double DeemphasisDeviation(const TestTrack& track, std::int64_t trackFrame,
+                           const std::vector<std::int16_t>& heard, std::int64_t heardFrame,
+                           double hz) {
+  std::complex<double> in, out;
+  for (std::int64_t i = 0; i < 8820; ++i) {
+    const std::complex<double> turn =
+        std::polar(1.0, -2 * std::numbers::pi * hz * static_cast<double>(i) / 44100);
+    in += static_cast<double>(TrackSample(track, trackFrame + i)) * turn;
+    out += static_cast<double>(heard[static_cast<std::size_t>(heardFrame + i) * 2]) * turn;
+  }
+  const double w = 2 * std::numbers::pi * hz;
+  const double curve = 10 * std::log10((1 + std::pow(w * 15e-6, 2)) / (1 + std::pow(w * 50e-6, 2)));
+  return 20 * std::log10(std::abs(out) / std::abs(in)) - curve;
 }
 
 }  // namespace sorvo::test

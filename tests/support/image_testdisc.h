@@ -37,6 +37,13 @@ std::int16_t ToneSample(double hz, std::int64_t frame);
 std::string WriteTestImage(const std::string& dir, const TestImage& image,
                            const std::string& name = "disc");
 
+// How far, in dB, the level of the tone `hz` in what was heard (interleaved stereo) lies from the
+// level the CD de-emphasis curve (50/15 µs) gives the track's own tone: over 0.2 s, from the
+// track's frame `trackFrame` and the heard frame `heardFrame` on.
+double DeemphasisDeviation(const TestTrack& track, std::int64_t trackFrame,
+                           const std::vector<std::int16_t>& heard, std::int64_t heardFrame,
+                           double hz);
+
 // The frequency of a tone in interleaved stereo samples, from the left channel's zero crossings;
 // 0 for silence.
 double ToneFrequency(const std::int16_t* samples, std::size_t frames);
