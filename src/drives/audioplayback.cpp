@@ -15,6 +15,12 @@ constexpr int kSectorsPerRead = 8;
 // from the ring as they come.
 constexpr std::size_t kRingFrames = 3 * kFramesPerSecond;
 
+// The asked start held within the disc's audio: from its first played sector to the lead-out.
+std::int64_t PlayStartFrame(const DiscLayout& layout, std::int64_t startFrame) {
+  return std::clamp(startFrame, layout.PlayStartLba() * kFramesPerSector,
+                    std::max(layout.PlayStartLba(), layout.leadOutLba) * kFramesPerSector);
+}
+
 }  // namespace
 
 AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayout layout,
@@ -23,9 +29,7 @@ AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayo
     : reader_(std::move(reader)),
       layout_(std::move(layout)),
       sink_(std::move(sink)),
-      startFrame_(
-          std::clamp(startFrame, layout_.PlayStartLba() * kFramesPerSector,
-                     std::max(layout_.PlayStartLba(), layout_.leadOutLba) * kFramesPerSector)),
+      startFrame_(PlayStartFrame(layout_, startFrame)),
       ring_(kRingFrames),
       deemphasis_(deemphasis) {
   Begin();
@@ -36,9 +40,7 @@ AudioPlayback::AudioPlayback(std::unique_ptr<AudioSectorReader> reader, DiscLayo
     : reader_(std::move(reader)),
       layout_(std::move(layout)),
       sinkSource_(std::move(source)),
-      startFrame_(
-          std::clamp(startFrame, layout_.PlayStartLba() * kFramesPerSector,
-                     std::max(layout_.PlayStartLba(), layout_.leadOutLba) * kFramesPerSector)),
+      startFrame_(PlayStartFrame(layout_, startFrame)),
       ring_(kRingFrames),
       deemphasis_(deemphasis) {
   Begin();
