@@ -49,6 +49,14 @@ void TMainF::ShowIndex() {
 }
 
 void TMainF::NextIndexExecute() {
+  StepIndex(true);
+}
+
+void TMainF::PreviousIndexExecute() {
+  StepIndex(false);
+}
+
+void TMainF::StepIndex(bool forward) {
   if (!CD || DeviceID == -1 || !KeepCurrentOnLiveEntry()) return;
   disc::TCDTrack& track = CD->Tracks.Items(CurrentTrackIndex());
   std::uint32_t position = 0;
@@ -59,24 +67,8 @@ void TMainF::NextIndexExecute() {
   const std::vector<std::uint32_t> starts = PartStarts(track);
   const std::size_t part = PartAt(starts, position, track.StartPos() + track.Length());
   // The last part has no next one within the track: the key does nothing there.
-  if (part + 1 >= starts.size()) return;
-  SavedStatusText = StatusText(kStatePanel);
-  Slider->SetValue(static_cast<int>((starts[part + 1] - track.StartPos()) / 1000));
-  SeekInCurrentTrack(starts[part + 1]);
-  ShowIndex();
-}
-
-void TMainF::PreviousIndexExecute() {
-  if (!CD || DeviceID == -1 || !KeepCurrentOnLiveEntry()) return;
-  disc::TCDTrack& track = CD->Tracks.Items(CurrentTrackIndex());
-  std::uint32_t position = 0;
-  if (track.IndexStarts.empty() ||
-      device::QueryStatus(DeviceID, drives::MCI_STATUS_POSITION, position) != 0) {
-    return;
-  }
-  const std::vector<std::uint32_t> starts = PartStarts(track);
-  const std::size_t part = PartAt(starts, position, track.StartPos() + track.Length());
-  const std::uint32_t target = starts[part == 0 ? 0 : part - 1];
+  if (forward && part + 1 >= starts.size()) return;
+  const std::uint32_t target = starts[forward ? part + 1 : (part == 0 ? 0 : part - 1)];
   SavedStatusText = StatusText(kStatePanel);
   Slider->SetValue(static_cast<int>((target - track.StartPos()) / 1000));
   SeekInCurrentTrack(target);

@@ -203,6 +203,7 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   // (from the first part, the track's start), and the index shown beside the track number.
   void NextIndexExecute();
   void PreviousIndexExecute();
+  void StepIndex(bool forward);
   // Shows the current index part ("3/12 · 2") and enables the index actions for a track with
   // marks; the poll runs it on every tick.
   void ShowIndex();
