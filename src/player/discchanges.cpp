@@ -149,6 +149,7 @@ void TMainF::N5Click() {
 
 void TMainF::Timer4Timer() {
   if (Timer4->interval() <= 0) return;  // "CD Check interval" 0: the check never runs
+  discCheckClock_.start();
   std::uint32_t present = 0;
   if (device::QueryStatus(DeviceID, MCI_STATUS_MEDIA_PRESENT, present) != 0) return;
   if (present != 0) {
@@ -161,6 +162,16 @@ void TMainF::Timer4Timer() {
     return;
   }
   if (!NoDisc) SetNoDisc();
+}
+
+void TMainF::CheckDiscOnTick() {
+  if (!Timer4->isActive()) return;
+  // The ticks come a second apart: the check runs at the tick nearest the end of its interval.
+  constexpr qint64 kHalfTickMs = 500;
+  if (!discCheckClock_.isValid() || discCheckClock_.elapsed() + kHalfTickMs >= Timer4->interval()) {
+    Timer4Timer();
+  }
+  if (Timer4->isActive()) Timer4->start();
 }
 
 void TMainF::cbxDrivesChange() {

@@ -31,6 +31,11 @@ TMainF::TMainF(const QStringList& arguments, QWidget* parent)
   Timer3->setInterval(350);
   Timer4 = new QTimer(this);
   Timer4->setInterval(1000);
+  // The poll's and the blink's ticks start the CD check's timer afresh (CheckDiscOnTick). Both it
+  // and the blink keep to their interval exactly, as the poll does: a coarse timer may come up
+  // to 5% early, which would put the check's own wake-up before the tick that should carry it.
+  Timer2->setTimerType(Qt::PreciseTimer);
+  Timer4->setTimerType(Qt::PreciseTimer);
   Timer4->start();
 
   Random.seed(std::random_device{}());

@@ -3,6 +3,7 @@
 // state; its routines, split by concern over the files of this folder, are the player engine:
 // start-up and disc loading, disc and drive changes, settings, transport and play order,
 // position polling, title display and the now-playing file.
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
@@ -169,6 +170,10 @@ class TMainF : public QMainWindow, public ui::MainFControls {
   void N21Click();
   void N5Click();
   void Timer4Timer();
+  // Runs the CD check from the poll's or the blink's once-a-second tick when its interval is
+  // over, and starts Timer4 afresh, so that a playing or paused player wakes once a second for
+  // both instead of twice; Timer4 fires on its own only once neither ticks.
+  void CheckDiscOnTick();
   void cbxDrivesChange();
 
   // ---- Settings.
@@ -373,6 +378,8 @@ class TMainF : public QMainWindow, public ui::MainFControls {
 
   QStringList arguments_;
   platform::MessageWindow* messageWindow_ = nullptr;
+  // Since the last CD check.
+  QElapsedTimer discCheckClock_;
   bool closed_ = false;
   bool playListOpenAtClose_ = false;
   bool quitting_ = false;

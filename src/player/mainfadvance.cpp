@@ -65,6 +65,7 @@ void TMainF::Timer1Timer() {
   TakeStep(Advance->Poll(RunNow()));
   ShowIndex();
   ShowPregap();
+  CheckDiscOnTick();
 }
 
 void TMainF::TrackEndTimerTimer() {

@@ -50,6 +50,7 @@ void TMainF::ShowTime() {
 void TMainF::Timer2Timer() {
   // Blank or not on its own account, whether or not the window is on screen.
   Label1->SetBlank(!Label1->IsBlank());
+  CheckDiscOnTick();
 }
 
 // The two menus' time items are radio groups that check the chosen item before its handler

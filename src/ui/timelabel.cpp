@@ -1,12 +1,18 @@
 #include "ui/timelabel.h"
 
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 #include <QTextLayout>
+#include <string_view>
 #include <vector>
 
 namespace sorvo::ui {
+
+namespace {
+
+// Every character a clock shows, elapsed or left.
+constexpr std::u16string_view kClockCharacters = u"0123456789:-";
+
+}  // namespace
 
 TimeLabel::TimeLabel(const QString& text, QWidget* parent) : ClickLabel(text, parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -22,7 +28,31 @@ void TimeLabel::ForgetOtherFonts() {
   if (font() == glyphsFont_) return;
   glyphs_.clear();
   kerning_.clear();
+  clockKerningKnown_ = false;
   glyphsFont_ = font();
+  lineHeight_ = QFontMetricsF(glyphsFont_).height();
+}
+
+void TimeLabel::LearnClockKerning() {
+  clockKerningKnown_ = true;
+  // Each pair of the clock's characters once side by side: "000102...0-1011...--".
+  QString text;
+  text.reserve(static_cast<qsizetype>(2 * kClockCharacters.size() * kClockCharacters.size()));
+  for (const char16_t left : kClockCharacters) {
+    for (const char16_t right : kClockCharacters) text.append(QChar(left)).append(QChar(right));
+  }
+  QTextLayout layout(text, font());
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  // A character's own advance within the text, less its advance alone, is what the next one
+  // moves it by: the same figure a layout of the pair alone gives.
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    const qreal inText =
+        line.cursorToX(static_cast<int>(i + 1)) - line.cursorToX(static_cast<int>(i));
+    kerning_[{text.at(i).unicode(), text.at(i + 1).unicode()}] =
+        inText - GlyphsOf(text.at(i)).advance;
+  }
 }
 
 qreal TimeLabel::KerningOf(QChar left, QChar right) {
@@ -49,12 +79,13 @@ const TimeLabel::Glyphs& TimeLabel::GlyphsOf(QChar character) {
 
 void TimeLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QStyleOption option;
-  option.initFrom(this);
-  painter.fillRect(rect(), option.palette.brush(backgroundRole()));
+  // The widget's palette is already set to the colour group of its state, as a label draws it.
+  const QPalette& colours = palette();
+  painter.fillRect(rect(), colours.brush(backgroundRole()));
   const QString shown = text();
   if (blank_ || shown.isEmpty()) return;
   ForgetOtherFonts();
+  if (!clockKerningKnown_) LearnClockKerning();
   std::vector<qreal> offsets;
   offsets.reserve(static_cast<std::size_t>(shown.size()));
   qreal lineWidth = 0;
@@ -66,8 +97,8 @@ void TimeLabel::paintEvent(QPaintEvent*) {
   // Placed as a label places its text: the line centred within the contents.
   const QRectF contents = contentsRect();
   const QPointF origin(contents.x() + (contents.width() - lineWidth) / 2,
-                       contents.y() + (contents.height() - QFontMetricsF(font()).height()) / 2);
-  painter.setPen(option.palette.color(foregroundRole()));
+                       contents.y() + (contents.height() - lineHeight_) / 2);
+  painter.setPen(colours.color(foregroundRole()));
   for (qsizetype i = 0; i < shown.size(); ++i) {
     const QPointF at = origin + QPointF(offsets[static_cast<std::size_t>(i)], 0);
     for (const QGlyphRun& run : GlyphsOf(shown.at(i)).runs) painter.drawGlyphRun(at, run);

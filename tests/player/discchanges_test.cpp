@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 #include <limits>
 
@@ -293,6 +294,41 @@ TEST_F(DiscChangesTest, MediumTakenOutWhilePlayingWithTheCheckOn) {
   player->Timer4Timer();
   EXPECT_EQ(0, d->CountOf(MCI_OPEN));
   EXPECT_TRUE(player->NoDisc);
+}
+
+// Playing or paused, the window wakes once a second for its tick and the check together: the
+// check's own timer fires only while neither the poll nor the blink ticks.
+TEST_F(DiscChangesTest, TheCheckRidesOnThePollsAndTheBlinksTicks) {
+  auto d = AddDrive('D', {180000, 200000});
+  StartPlayer();
+  QSignalSpy ownTicks(player->Timer4, &QTimer::timeout);
+  for (const bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused" : "playing");
+    if (d->Playing() || d->Paused()) {
+      player->StopExecute();
+    }
+    if (player->NoDisc) {
+      d->InsertDisc(VirtualDisc::Audio({180000, 200000}));
+      player->Timer4Timer();
+      ASSERT_FALSE(player->NoDisc);
+    }
+    player->PlayExecute();
+    if (paused) player->PauseExecute();
+    ASSERT_EQ(!paused, player->Timer1->isActive());
+    ASSERT_EQ(paused, player->Timer2->isActive());
+    // Until the first tick, the check keeps the phase it had.
+    QSignalSpy ticks(paused ? player->Timer2 : player->Timer1, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(2000));
+    ownTicks.clear();
+    QTest::qWait(1300);
+    d->RemoveDisc();
+    QTest::qWait(1300);
+    EXPECT_TRUE(player->NoDisc) << "the disc taken out was seen";
+    EXPECT_EQ(0, ownTicks.count());
+  }
+  // Stopped, nothing else ticks: the check wakes by itself.
+  ownTicks.clear();
+  EXPECT_TRUE(ownTicks.wait(2000));
 }
 
 TEST_F(DiscChangesTest, TheCheckLoadsANewDiscAndAutoPlaysIt) {
