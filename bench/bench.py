@@ -192,14 +192,20 @@ class Measure:
 
     def end(self, server_idle_per_s):
         dt = time.monotonic() - self.t
+        threads = thread_counters(self.pid)
+        main = per_thread({k: v for k, v in self.threads.items() if k == str(self.pid)},
+                          {k: v for k, v in threads.items() if k == str(self.pid)}, dt)
+        main_cpu, main_wakeups = next(iter(main.values()), [float("nan"), float("nan")])
         return {
+            "main_ms_per_min": main_cpu,
+            "main_wakeups_per_s": main_wakeups,
             "cpu_ms_per_min": (cpu_seconds(self.pid) - self.cpu) / dt * 60e3,
             "wakeups_per_s": (switches(self.pid) - self.sw) / dt,
             "server_wakeups_per_s": (switches(self.server) - self.ssw) / dt,
             "server_ms_per_min": max(0.0, self.sclock.seconds() / dt
                                      - server_idle_per_s) * 60e3,
             "rss_mb": rss_mb(self.pid),
-            "threads": per_thread(self.threads, thread_counters(self.pid), dt),
+            "threads": per_thread(self.threads, threads, dt),
         }
 
 
@@ -254,6 +260,7 @@ def player_round(args, player, agent, env, server, idle, rnd, disc=None):
         out["paused_cpu_ms_per_min"] = paused["cpu_ms_per_min"]
         out["paused_wakeups_per_s"] = paused["wakeups_per_s"]
         out["paused_threads"] = paused["threads"]
+        out["paused_main_ms_per_min"] = paused["main_ms_per_min"]
         agent.key("c")
         time.sleep(0.5)
     later = []
@@ -319,6 +326,19 @@ def window_round(agent, argv, settle):
 # How long a peer may take to close after its window was asked to: a program that asks
 # something first (a first-run dialog) is skipped.
 PEER_CLOSE_SECONDS = 10
+
+
+def clock_round(args, agent, server, idle):
+    """The reference window with its time and slider moving once a second: what the same
+    widgets cost a Qt program to show a running clock, the floor of the player's window thread
+    while it plays (or blinks its time during a pause)."""
+    _, pid = agent.spawn(args.reference + ["--clock"])
+    time.sleep(args.settle + args.warmup)
+    m = Measure(pid, server)
+    time.sleep(args.seconds)
+    out = m.end(idle)
+    agent.close()
+    return out
 
 
 def peer_round(agent, argv, settle):
@@ -410,8 +430,14 @@ FIGURES = [
      "first_play_ms", "<= 10 ms"),
     ("Pause -> silence on the monitor, ms", "pause_silence_ms", "-", "paplay", "none",
      "<= 20 ms"),
+    ("window thread playing, ms/min", "main_ms_per_min", "same widgets, clock", "clock",
+     "main_ms_per_min", "floor"),
+    ("window thread wake-ups playing, /s", "main_wakeups_per_s", "same widgets, clock", "clock",
+     "main_wakeups_per_s", "floor"),
     ("CPU paused, player alone, ms/min", "paused_cpu_ms_per_min", "-", "paplay", "none",
      "<= 5 ms/min"),
+    ("window thread paused, ms/min", "paused_main_ms_per_min", "same widgets, clock", "clock",
+     "main_ms_per_min", "floor"),
     ("wake-ups paused, player alone, /s", "paused_wakeups_per_s", "-", "paplay", "none",
      "profile"),
     ("writes to the output per second", "writes_per_s", "paplay", "paplay", "writes_per_s",
@@ -620,6 +646,7 @@ def main():
             r["paplay"] = pcm_round(args, env, server.pid, idle, rnd, "paplay", PAPLAY)
             r["aplay"] = pcm_round(args, env, server.pid, idle, rnd, "aplay", APLAY)
             r["reference"] = window_round(agent, args.reference, args.settle)
+            r["clock"] = clock_round(args, agent, server.pid, idle)
             r["bare"] = bare_round(args, agent)
             r["peers"] = {}
             for p in peers:

@@ -2,7 +2,9 @@
 // Qt widgets as the player's main window, as a Qt program would plainly build it (menu bar with the
 // same menus and items, tool bar with the same pictures, the time and title labels in the same
 // fonts, the drive box, a slider, the status bar with its panels), with none of the player's logic,
-// no disc and no sound. Its argument is the folder of the pictures (resources/icons).
+// no disc and no sound. Its argument is the folder of the pictures (resources/icons). With
+// --clock after it, the time and the slider move once a second as they do while a disc plays:
+// what the same widgets cost to show a running clock, the floor of the player's window thread.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QMenuBar>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -129,7 +132,8 @@ int main(int argc, char** argv) {
   drives->addItem(QStringLiteral("E:"));
   bar->addWidget(drives);
   column->addWidget(bar);
-  column->addWidget(new QSlider(Qt::Horizontal, central));
+  auto* slider = new QSlider(Qt::Horizontal, central);
+  column->addWidget(slider);
   window.setCentralWidget(central);
 
   for (const char* text : {"дорожка 1", "00:00", "стоп"}) {
@@ -138,5 +142,18 @@ int main(int argc, char** argv) {
     window.statusBar()->addPermanentWidget(panel, 1);
   }
   window.show();
+  QTimer clock;
+  if (argc > 2 && QByteArray(argv[2]) == "--clock") {
+    // A track of four minutes: the thumb moves a pixel every second or so, as the player's does.
+    slider->setRange(0, 240);
+    clock.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&clock, &QTimer::timeout, [time, slider] {
+      const int seconds = slider->value() + 1;
+      slider->setValue(seconds);
+      time->setText(
+          QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0')));
+    });
+    clock.start(1000);
+  }
   return application.exec();
 }

@@ -59,6 +59,7 @@ std::shared_ptr<CdioMedium> CdioDrive::Medium() {
   if (current != medium_) {
     // Another disc (or none): stand at its start, stopped.
     medium_ = std::move(current);
+    identity_.clear();
     state_ = State::Stopped;
     deemphasis_ = true;
     frame_ = medium_ ? medium_->Layout().FirstLba() * kFramesPerSector : 0;
@@ -89,7 +90,10 @@ MCIERROR CdioDrive::Identity(std::string& identity) {
   const std::lock_guard lock(mutex_);
   const auto medium = Medium();
   if (!medium) return MCIERR_DEVICE_NOT_READY;
-  identity = medium->Layout().FreedbId();
+  // Worked out once per medium: the periodic CD check asks for it every second, and what it is
+  // made of (the tracks' starts and the lead-out) is fixed once the medium is read.
+  if (identity_.empty()) identity_ = medium->Layout().FreedbId();
+  identity = identity_;
   return identity.empty() ? MCIERR_HARDWARE : MCIERR_NO_ERROR;
 }
 

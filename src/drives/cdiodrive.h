@@ -60,6 +60,7 @@ class CdioDrive final : public CdAudioDriver {
   const std::string name_;
   const std::shared_ptr<ReadyOutput> output_;  // open while a disc is in the drive
   std::shared_ptr<CdioMedium> medium_;
+  std::string identity_;  // of medium_, once asked
   std::unique_ptr<AudioPlayback> play_;
   State state_ = State::Stopped;
   MCIERROR playError_ = MCIERR_NO_ERROR;  // what ended the last play early, until told
