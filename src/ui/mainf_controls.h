@@ -14,6 +14,7 @@
 #include "ui/clicklabel.h"
 #include "ui/statusbar.h"
 #include "ui/timelabel.h"
+#include "ui/titlelabel.h"
 
 namespace sorvo::ui {
 
@@ -67,7 +68,7 @@ struct MainFControls {
   QFrame* Panel2 = nullptr;
   QFrame* Panel3 = nullptr;
   TimeLabel* Label1 = nullptr;    // the time
-  ClickLabel* TitleST = nullptr;  // the title
+  TitleLabel* TitleST = nullptr;  // the title
   QToolBar* PlayerBar = nullptr;
   QComboBox* cbxDrives = nullptr;
   controls::TsorvoSlider* Slider = nullptr;

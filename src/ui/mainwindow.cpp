@@ -30,6 +30,8 @@ constexpr int kToolButtonHeight = 24;
 constexpr int kDriveBoxWidth = 48;
 constexpr int kClientWidth = 337;
 constexpr int kTimePanelWidth = 73;
+// The strip of the time and the title, above the tool bar.
+constexpr int kStripHeight = 28;
 constexpr int kGapWidth = 8;
 // What the tool bar's row leaves free of the window's width: its left margin, eleven buttons,
 // four gaps and the drive box.
@@ -308,7 +310,7 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   column->setSpacing(0);
 
   auto* strip = new QWidget(central);
-  strip->setFixedHeight(28);
+  strip->setFixedHeight(kStripHeight);
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
@@ -337,12 +339,12 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   // The time changes every second while playing. With the size the panel gives it fixed, a new
   // text repaints the label alone instead of laying out the whole window again.
   const int timeInset = 2 * (c.Panel3->frameWidth() + 1);
-  c.Label1->setFixedSize(73 - timeInset, 28 - timeInset);
+  c.Label1->setFixedSize(kTimePanelWidth - timeInset, kStripHeight - timeInset);
 
   c.Panel2 = new QFrame(strip);
   c.Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   c.Panel2->setLineWidth(1);
-  c.TitleST = new ClickLabel(c.Panel2);
+  c.TitleST = new TitleLabel(c.Panel2);
   c.TitleST->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   c.TitleST->setTextFormat(Qt::PlainText);
   c.TitleST->setWordWrap(false);
@@ -383,9 +385,11 @@ void BuildMainWindow(QMainWindow& window, MainFControls& c) {
   c.cbxDrives->setFixedSize(driveBoxWidth, kToolButtonHeight);
   // A wider drive box than the bar has room for widens the window by what is missing.
   const int clientWidth = kClientWidth + std::max(0, driveBoxWidth - kDriveBoxWidth - kBarSpare);
-  // The strip has a fixed width, and so has the title: the title display measures the title
-  // against it, also before the window is first laid out.
-  c.TitleST->setFixedWidth(clientWidth - kTimePanelWidth - 2 * 1 - 2 * 3);
+  // The strip has a fixed size, and so has the title: the title display measures the title
+  // against it, also before the window is first laid out, and a new text (three times a second
+  // while a long title scrolls) repaints the label alone instead of laying out the window again.
+  c.TitleST->setFixedSize(clientWidth - kTimePanelWidth - 2 * 1 - 2 * 3,
+                          kStripHeight - 2 * c.Panel2->frameWidth() - 2 * 3);
   // The drive box is the window's only stop of the Tab key: a keyboard user switches drives
   // with the arrows or Alt+Down there. The command keys still reach their actions.
   c.cbxDrives->setFocusPolicy(Qt::StrongFocus);

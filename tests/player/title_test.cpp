@@ -138,6 +138,39 @@ TEST_F(TitleTest, ALongTitleScrollsAndTheOptionStopsIt) {
   EXPECT_TRUE(player->Timer3->isActive());
 }
 
+TEST_F(TitleTest, TheScrollAndANewTitleRepaintTheLabelWithoutLayingOutTheWindow) {
+  // A long title turns three times a second; laying out the window again for each step would
+  // cost more than everything else the window does while playing.
+  class LayoutRequests : public QObject {
+   public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::LayoutRequest) ++count;
+      return false;
+    }
+  } requests;
+  StartOn({60000, 60000});
+  player->CD->Tracks.Items(0).SetTitle(QString(80, QChar(u'ж')));
+  player->CD->Tracks.Items(1).SetTitle(QStringLiteral("Тихая вода"));
+  player->show();
+  player->ShowTitle();
+  ASSERT_TRUE(player->Timer3->isActive());
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const QSize size = player->TitleST->size();
+  for (QWidget* widget = player->TitleST; widget != nullptr; widget = widget->parentWidget()) {
+    widget->installEventFilter(&requests);
+  }
+  for (int i = 0; i < 5; ++i) {
+    player->Timer3Timer();
+    QCoreApplication::processEvents();
+  }
+  player->GoToPosition(2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QStringLiteral("02. Тихая вода (1:00)"), player->TitleST->text());
+  EXPECT_EQ(0, requests.count);
+  EXPECT_EQ(size, player->TitleST->size());
+}
+
 TEST_F(TitleTest, ALineThatFitsNeverScrolls) {
   StartOn({60000});
   player->CD->Tracks.Items(0).SetTitle(QStringLiteral("A"));
