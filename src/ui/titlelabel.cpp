@@ -1,5 +1,6 @@
 #include "ui/titlelabel.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QStringView>
 
@@ -29,6 +30,10 @@ bool TurnsKeepTheirGlyphs(const QString& text) {
 
 }  // namespace
 
+TitleLabel::TitleLabel(QWidget* parent) : ClickLabel(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 qsizetype TitleLabel::TurnOf(const QString& shown) const {
   const qsizetype length = laidOut_.size();
   if (font() != layoutFont_ || length == 0 || shown.size() != length) return -1;
@@ -52,6 +57,13 @@ void TitleLabel::LayOut(const QString& text) {
 }
 
 void TitleLabel::paintEvent(QPaintEvent* event) {
+  {
+    // Opaque: the panel around the label is not painted again at each step. What shows through
+    // a plain label there is the window's background.
+    QPainter background(this);
+    background.setBrushOrigin(-mapTo(window(), QPoint()));
+    background.fillRect(rect(), palette().brush(QPalette::Window));
+  }
   const QString shown = text();
   if (shown.isEmpty() || !TurnsKeepTheirGlyphs(shown)) {
     ClickLabel::paintEvent(event);
@@ -65,16 +77,26 @@ void TitleLabel::paintEvent(QPaintEvent* event) {
   turn_ = turn;
   const QTextLine line = layout_.lineAt(0);
   const QRectF contents = contentsRect();
+  const qsizetype length = laidOut_.size();
   // Only a text wider than the label hides its second copy past the right edge at every turn.
-  if (line.cursorToX(static_cast<int>(laidOut_.size())) < contents.width()) {
+  if (line.cursorToX(static_cast<int>(length)) < contents.width()) {
     ClickLabel::paintEvent(event);
     return;
+  }
+  // The glyphs of the characters that reach into the label, the one cut at its edge included.
+  const qreal left = line.cursorToX(static_cast<int>(turn));
+  qsizetype end = turn + 1;
+  while (end < turn + length && line.cursorToX(static_cast<int>(end)) - left < contents.width()) {
+    ++end;
   }
   QPainter painter(this);
   painter.setClipRect(contentsRect(), Qt::IntersectClip);
   painter.setPen(palette().color(foregroundRole()));
-  const qreal top = contents.y() + (contents.height() - line.height()) / 2;
-  line.draw(&painter, QPointF(contents.x() - line.cursorToX(static_cast<int>(turn)), top));
+  const QPointF origin(contents.x() - left, contents.y() + (contents.height() - line.height()) / 2);
+  for (const QGlyphRun& run :
+       line.glyphRuns(static_cast<int>(turn), static_cast<int>(end - turn + 1))) {
+    painter.drawGlyphRun(origin, run);
+  }
 }
 
 }  // namespace sorvo::ui

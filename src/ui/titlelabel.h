@@ -5,7 +5,9 @@
 // and draws each turn of it from that layout moved left, as a plain label draws it: left, centred
 // in height, clipped to the contents. A text that is not the next turn of the last one is laid
 // out afresh; one that fits, or one with right-to-left or combining characters, whose turns do
-// not keep their glyphs, is drawn as a plain label draws it.
+// not keep their glyphs, is drawn as a plain label draws it. Only the glyphs that reach into the
+// label are drawn, and the label paints its background itself rather than having the panel
+// behind it painted again.
 #include <QFont>
 #include <QTextLayout>
 
@@ -17,7 +19,7 @@ class TitleLabel : public ClickLabel {
   Q_OBJECT
 
  public:
-  using ClickLabel::ClickLabel;
+  explicit TitleLabel(QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

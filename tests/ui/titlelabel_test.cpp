@@ -3,6 +3,8 @@
 // a plain label draws it.
 #include <gtest/gtest.h>
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 
@@ -12,13 +14,23 @@
 namespace sorvo::test {
 namespace {
 
+// The label in a panel as the main window holds it: what shows around and behind it counts.
 template <typename Label>
-void LookAsTheTitle(Label& label) {
-  label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  label.setTextFormat(Qt::PlainText);
-  label.setFont(ui::NamedFont(QStringLiteral("Courier New"), 12));
-  label.setFixedSize(254, 20);
-}
+struct InPanel {
+  InPanel() : label(&panel) {
+    panel.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* box = new QHBoxLayout(&panel);
+    box->setContentsMargins(3, 3, 3, 3);
+    box->addWidget(&label);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label.setTextFormat(Qt::PlainText);
+    label.setFont(ui::NamedFont(QStringLiteral("Courier New"), 12));
+    label.setFixedSize(254, 20);
+  }
+  QImage Look() { return panel.grab().toImage(); }
+  QFrame panel;
+  Label label;
+};
 
 QString Turned(const QString& text, qsizetype by) {
   by %= text.size();
@@ -26,10 +38,8 @@ QString Turned(const QString& text, qsizetype by) {
 }
 
 TEST(TitleLabelTest, EachTurnOfAScrollingTitleLooksAsAPlainLabelOfTheTurnedText) {
-  ui::TitleLabel title;
-  QLabel plain;
-  LookAsTheTitle(title);
-  LookAsTheTitle(plain);
+  InPanel<ui::TitleLabel> title;
+  InPanel<QLabel> plain;
   struct Case {
     const char* what;
     QString text;
@@ -48,21 +58,21 @@ TEST(TitleLabelTest, EachTurnOfAScrollingTitleLooksAsAPlainLabelOfTheTurnedText)
     for (const qsizetype turn : {0, 1, 2, 3, 40, 41, 77, 78, 79, 80}) {
       SCOPED_TRACE(turn);
       const QString shown = Turned(c.text, turn);
-      title.setText(shown);
-      plain.setText(shown);
-      EXPECT_EQ(plain.grab().toImage(), title.grab().toImage());
+      title.label.setText(shown);
+      plain.label.setText(shown);
+      EXPECT_EQ(plain.Look(), title.Look());
     }
     for (const bool enabled : {false, true}) {
-      title.setEnabled(enabled);
-      plain.setEnabled(enabled);
-      EXPECT_EQ(plain.grab().toImage(), title.grab().toImage()) << "enabled " << enabled;
+      title.label.setEnabled(enabled);
+      plain.label.setEnabled(enabled);
+      EXPECT_EQ(plain.Look(), title.Look()) << "enabled " << enabled;
     }
   }
   // A new title, and a jump that is not the next turn, are laid out afresh.
   for (const QString& shown : {Turned(wide, 5), Turned(wide, 30), wide + QStringLiteral("!")}) {
-    title.setText(shown);
-    plain.setText(shown);
-    EXPECT_EQ(plain.grab().toImage(), title.grab().toImage());
+    title.label.setText(shown);
+    plain.label.setText(shown);
+    EXPECT_EQ(plain.Look(), title.Look());
   }
 }
 
