@@ -1,14 +1,23 @@
 #include "drives/sheetlines.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace sorvo::drives {
 
 std::string ReadSheetFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  std::string bytes(kMaxSheetBytes, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  // In pieces, as large as the sheet is: a buffer of the whole limit would be written and kept
+  // for every sheet read, and the memory it took would stay with the process afterwards.
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string bytes;
+  while (in && bytes.size() < kMaxSheetBytes) {
+    const std::size_t had = bytes.size();
+    bytes.resize(std::min(had + kPiece, kMaxSheetBytes));
+    in.read(bytes.data() + had, static_cast<std::streamsize>(bytes.size() - had));
+    bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+  }
+  bytes.shrink_to_fit();
   return bytes;
 }
 

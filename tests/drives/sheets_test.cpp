@@ -12,6 +12,7 @@
 
 #include "drives/disctext.h"
 #include "drives/imagesource.h"
+#include "drives/sheetlines.h"
 #include "drives/textcodes.h"
 #include "support/tempdir.h"
 
@@ -179,6 +180,24 @@ struct CdTextHandle {
 // "Кино" and "Звезда" in Windows-1251, in a block that says ISO-8859-1.
 const std::string kKino = "\xCA\xE8\xED\xEE";
 const std::string kZvezda = "\xC7\xE2\xE5\xE7\xE4\xE0";
+
+TEST(SheetFileTest, ASheetIsReadWholeUpToTheLimitAndNoFurther) {
+  test::TempDir dir;
+  const std::string path = dir.path().toStdString() + "/sheet.cue";
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
+        kMaxSheetBytes, kMaxSheetBytes + 10}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('A' + i % 23);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string read = ReadSheetFile(path);
+    EXPECT_EQ(bytes.substr(0, kMaxSheetBytes), read);
+    EXPECT_LE(read.capacity(), std::max<std::size_t>(read.size(), 15) + 16)
+        << "nothing kept beyond the sheet";
+  }
+  EXPECT_TRUE(ReadSheetFile(dir.path().toStdString() + "/none.cue").empty());
+}
 
 TEST(CdTextLanguagesTest, RussianThenEnglishThenTheFirstBlockIsRead) {
   struct Case {
