@@ -394,6 +394,32 @@ def marked_copy(disc, tmp):
     return path
 
 
+def scrolling_copy(disc, tmp):
+    """The disc's first two tracks under titles too long for the title line, which then scrolls
+    three times a second while they play: the look of most real discs. With one track less the
+    disc has another table of contents, so that no description of the demo disc names them."""
+    folder = os.path.dirname(disc)
+    lines, tracks = [], 0
+    with open(disc, encoding="utf-8", errors="surrogateescape") as f:
+        for line in f:
+            words = line.split()
+            if words and words[0].upper() == "FILE":
+                name = line.split('"')[1]
+                line = line.replace(f'"{name}"', f'"{os.path.join(folder, name)}"')
+            if words and words[0].upper() == "TRACK":
+                tracks += 1
+                if tracks > 2:
+                    break
+            lines.append(line)
+            if words and words[0].upper() == "TRACK":
+                lines.append(f'    TITLE "Вечерний звон над тихой рекой, и ветер в ивах у старой '
+                             f'мельницы, часть {tracks}"\n')
+    path = os.path.join(tmp, "scrolling.cue")
+    with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
+        f.writelines(lines)
+    return path
+
+
 def server_idle(server, seconds=3.0):
     clock = ServerClock(server)
     time.sleep(seconds)
@@ -615,6 +641,7 @@ def main():
     args.pcmtrace = os.path.join(args.helpers, "libpcmtrace.so")
     args.tmp = tempfile.mkdtemp(prefix="sorvo-bench.")
     marked = marked_copy(args.disc, args.tmp)
+    scrolling = scrolling_copy(args.disc, args.tmp)
 
     xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x1024x24", "-nolisten",
                              "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -640,6 +667,9 @@ def main():
             # The same disc with every track de-emphasised: what the filter costs.
             r["marked"] = player_round(args, args.player, agent, env, server.pid, idle, rnd,
                                        marked)
+            # Titles too long for the title line: what its scrolling costs.
+            r["scrolling"] = player_round(args, args.player, agent, env, server.pid, idle, rnd,
+                                          scrolling)
             if args.baseline:
                 r["baseline"] = player_round(args, args.baseline, agent, env, server.pid, idle,
                                              rnd)
@@ -695,6 +725,13 @@ def main():
                              ("CPU playing, player + server", "total_ms_per_min", "profile")]:
         ratios = [r["marked"][key] / r["player"][key] for r in rounds if r["player"][key]]
         print(f"  {label:38} {spread(ratios):>26}  {goal}")
+    print("a disc whose titles scroll / the disc whose titles fit, within each round:")
+    for label, key, goal in [("CPU playing, player alone", "cpu_ms_per_min", "profile"),
+                             ("window thread playing", "main_ms_per_min", "profile"),
+                             ("wake-ups while playing", "wakeups_per_s", "profile")]:
+        ratios = [r["scrolling"][key] / r["player"][key] for r in rounds if r["player"][key]]
+        got = spread(r["scrolling"][key] for r in rounds)
+        print(f"  {label:38} {spread(ratios):>26}  {goal}  (scrolling: {got})")
     report_peers(rounds, skipped)
     if args.baseline:
         print(f"\nbaseline {args.baseline}:")
