@@ -25,7 +25,7 @@ void TimeLabel::SetBlank(bool blank) {
 }
 
 void TimeLabel::ForgetOtherFonts() {
-  if (font() == glyphsFont_) return;
+  if (lineHeight_ > 0 && font() == glyphsFont_) return;
   glyphs_.clear();
   kerning_.clear();
   clockKerningKnown_ = false;

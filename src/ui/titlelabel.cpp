@@ -1,5 +1,7 @@
 #include "ui/titlelabel.h"
 
+#include <algorithm>
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QStringView>
@@ -34,9 +36,14 @@ TitleLabel::TitleLabel(QWidget* parent) : ClickLabel(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-qsizetype TitleLabel::TurnOf(const QString& shown) const {
+qsizetype TitleLabel::TurnOf(const QString& shown, qreal width) const {
   const qsizetype length = laidOut_.size();
-  if (font() != layoutFont_ || length == 0 || shown.size() != length) return -1;
+  if (font() != layoutFont_ || width != layoutWidth_ || length == 0 || shown.size() != length) {
+    return -1;
+  }
+  if (shown == laidOut_) return 0;
+  // A text that fits is laid out once only: it never turns.
+  if (layout_.text().size() == length) return -1;
   const QStringView twice(layout_.text());
   for (const qsizetype turn : {turn_, (turn_ + 1) % length}) {
     if (twice.mid(turn, length) == shown) return turn;
@@ -44,16 +51,23 @@ qsizetype TitleLabel::TurnOf(const QString& shown) const {
   return -1;
 }
 
-void TitleLabel::LayOut(const QString& text) {
+void TitleLabel::LayOut(const QString& text, qreal width) {
+  const auto layOut = [this](const QString& line) {
+    layout_.setText(line);
+    layout_.setFont(layoutFont_);
+    layout_.setCacheEnabled(true);
+    layout_.beginLayout();
+    layout_.createLine();
+    layout_.endLayout();
+  };
   laidOut_ = text;
   layoutFont_ = font();
+  layoutWidth_ = width;
   turn_ = 0;
-  layout_.setText(text + text);
-  layout_.setFont(layoutFont_);
-  layout_.setCacheEnabled(true);
-  layout_.beginLayout();
-  layout_.createLine();
-  layout_.endLayout();
+  layOut(text);
+  // Only a text wider than the label is scrolled, and each of its turns is a stretch of the
+  // text twice over; the second copy stays past the right edge at every turn.
+  if (layout_.lineAt(0).cursorToX(static_cast<int>(text.size())) >= width) layOut(text + text);
 }
 
 void TitleLabel::paintEvent(QPaintEvent* event) {
@@ -62,39 +76,32 @@ void TitleLabel::paintEvent(QPaintEvent* event) {
     // a plain label there is the window's background.
     QPainter background(this);
     background.setBrushOrigin(-mapTo(window(), QPoint()));
-    background.fillRect(rect(), palette().brush(QPalette::Window));
+    background.fillRect(rect(), window()->palette().brush(window()->backgroundRole()));
   }
   const QString shown = text();
   if (shown.isEmpty() || !TurnsKeepTheirGlyphs(shown)) {
     ClickLabel::paintEvent(event);
     return;
   }
-  qsizetype turn = TurnOf(shown);
+  const QRectF contents = contentsRect();
+  qsizetype turn = TurnOf(shown, contents.width());
   if (turn < 0) {
-    LayOut(shown);
+    LayOut(shown, contents.width());
     turn = 0;
   }
   turn_ = turn;
   const QTextLine line = layout_.lineAt(0);
-  const QRectF contents = contentsRect();
-  const qsizetype length = laidOut_.size();
-  // Only a text wider than the label hides its second copy past the right edge at every turn.
-  if (line.cursorToX(static_cast<int>(length)) < contents.width()) {
-    ClickLabel::paintEvent(event);
-    return;
-  }
   // The glyphs of the characters that reach into the label, the one cut at its edge included.
   const qreal left = line.cursorToX(static_cast<int>(turn));
+  const qsizetype last = turn + laidOut_.size();
   qsizetype end = turn + 1;
-  while (end < turn + length && line.cursorToX(static_cast<int>(end)) - left < contents.width()) {
-    ++end;
-  }
+  while (end < last && line.cursorToX(static_cast<int>(end)) - left < contents.width()) ++end;
   QPainter painter(this);
   painter.setClipRect(contentsRect(), Qt::IntersectClip);
   painter.setPen(palette().color(foregroundRole()));
   const QPointF origin(contents.x() - left, contents.y() + (contents.height() - line.height()) / 2);
-  for (const QGlyphRun& run :
-       line.glyphRuns(static_cast<int>(turn), static_cast<int>(end - turn + 1))) {
+  const int count = static_cast<int>(std::min(end + 1, last) - turn);
+  for (const QGlyphRun& run : line.glyphRuns(static_cast<int>(turn), count)) {
     painter.drawGlyphRun(origin, run);
   }
 }

@@ -12,7 +12,7 @@ namespace sorvo::test {
 namespace {
 
 template <typename Label>
-void LookAsTheTime(Label& label) {
+void LookAsTheTime(Label& label, const QFont& font) {
   label.setAlignment(Qt::AlignCenter);
   label.setAutoFillBackground(true);
   QPalette palette = label.palette();
@@ -21,15 +21,15 @@ void LookAsTheTime(Label& label) {
     palette.setColor(group, QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
   }
   label.setPalette(palette);
-  label.setFont(ui::NamedFont(QStringLiteral("Times New Roman"), 19, true));
+  label.setFont(font);
   label.setFixedSize(67, 22);
 }
 
-TEST(TimeLabelTest, DrawsAsAPlainLabelAndBlinksInPlace) {
+void DrawsAsAPlainLabelAndBlinksInPlace(const QFont& font) {
   ui::TimeLabel time(QStringLiteral("0:00"));
   QLabel plain;
-  LookAsTheTime(time);
-  LookAsTheTime(plain);
+  LookAsTheTime(time, font);
+  LookAsTheTime(plain, font);
   EXPECT_TRUE(time.testAttribute(Qt::WA_OpaquePaintEvent));
   for (const bool enabled : {true, false}) {
     for (const char* text : {"0:00", "-75:00", "12:34", "-0:05", "9:59", "10:11", "0:00"}) {
@@ -50,6 +50,14 @@ TEST(TimeLabelTest, DrawsAsAPlainLabelAndBlinksInPlace) {
   time.SetBlank(false);
   plain.setText(QStringLiteral("0:00"));
   EXPECT_EQ(plain.grab().toImage(), time.grab().toImage());
+}
+
+TEST(TimeLabelTest, DrawsAsAPlainLabelAndBlinksInPlace) {
+  // The window's font, and the application's own, which a label starts with.
+  for (const QFont& font : {ui::NamedFont(QStringLiteral("Times New Roman"), 19, true), QFont()}) {
+    SCOPED_TRACE(font.toString().toStdString());
+    DrawsAsAPlainLabelAndBlinksInPlace(font);
+  }
 }
 
 }  // namespace
