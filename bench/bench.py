@@ -374,50 +374,44 @@ def bare_round(args, agent):
     return out
 
 
-def marked_copy(disc, tmp):
-    """The disc's sheet with every track marked as mastered with pre-emphasis, over the same data
-    file: the player then plays all of it through its de-emphasis filter."""
+def copy_of_sheet(disc, tmp, name, after_track, tracks=None):
+    """A copy of the disc's sheet over the same data file: the lines `after_track(n)` gives
+    follow the line of track n, and only the first `tracks` tracks are kept when given."""
     folder = os.path.dirname(disc)
-    lines = []
+    lines, track = [], 0
     with open(disc, encoding="utf-8", errors="surrogateescape") as f:
         for line in f:
             words = line.split()
             if words and words[0].upper() == "FILE":
-                name = line.split('"')[1]
-                line = line.replace(f'"{name}"', f'"{os.path.join(folder, name)}"')
+                data = line.split('"')[1]
+                line = line.replace(f'"{data}"', f'"{os.path.join(folder, data)}"')
+            is_track = bool(words) and words[0].upper() == "TRACK"
+            if is_track:
+                track += 1
+                if tracks is not None and track > tracks:
+                    break
             lines.append(line)
-            if words and words[0].upper() == "TRACK":
-                lines.append("    FLAGS PRE\n")
-    path = os.path.join(tmp, "marked.cue")
+            if is_track:
+                lines.extend(after_track(track))
+    path = os.path.join(tmp, name)
     with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
         f.writelines(lines)
     return path
+
+
+def marked_copy(disc, tmp):
+    """The disc's sheet with every track marked as mastered with pre-emphasis: the player then
+    plays all of it through its de-emphasis filter."""
+    return copy_of_sheet(disc, tmp, "marked.cue", lambda _: ["    FLAGS PRE\n"])
 
 
 def scrolling_copy(disc, tmp):
     """The disc's first two tracks under titles too long for the title line, which then scrolls
     three times a second while they play: the look of most real discs. With one track less the
     disc has another table of contents, so that no description of the demo disc names them."""
-    folder = os.path.dirname(disc)
-    lines, tracks = [], 0
-    with open(disc, encoding="utf-8", errors="surrogateescape") as f:
-        for line in f:
-            words = line.split()
-            if words and words[0].upper() == "FILE":
-                name = line.split('"')[1]
-                line = line.replace(f'"{name}"', f'"{os.path.join(folder, name)}"')
-            if words and words[0].upper() == "TRACK":
-                tracks += 1
-                if tracks > 2:
-                    break
-            lines.append(line)
-            if words and words[0].upper() == "TRACK":
-                lines.append(f'    TITLE "Вечерний звон над тихой рекой, и ветер в ивах у старой '
-                             f'мельницы, часть {tracks}"\n')
-    path = os.path.join(tmp, "scrolling.cue")
-    with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
-        f.writelines(lines)
-    return path
+    return copy_of_sheet(disc, tmp, "scrolling.cue", lambda n: [
+        f'    TITLE "Вечерний звон над тихой рекой, и ветер в ивах у старой мельницы, часть {n}"\n'],
+        tracks=2)
 
 
 def server_idle(server, seconds=3.0):

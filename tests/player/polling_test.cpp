@@ -7,6 +7,7 @@
 #include <QEvent>
 
 #include "audio/streamcontrols.h"
+#include "support/layoutrequests.h"
 #include "transportfixture.h"
 
 using namespace sorvo;
@@ -441,23 +442,13 @@ TEST_F(PollingTest, TheTimeLabelSwitchesBetweenElapsedAndLeft) {
 TEST_F(PollingTest, ANewTimeRepaintsTheLabelWithoutLayingOutTheWindow) {
   // The time changes every second of play; laying out the window again for each would cost more
   // than everything else the window does while playing.
-  class LayoutRequests : public QObject {
-   public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::LayoutRequest) ++count;
-      return false;
-    }
-  } requests;
   StartOn({60000});
   player->show();
   player->PlayExecute();
   // The first tick and the layout of the new window settle before counting.
   Tick();
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  for (QWidget* widget = player->Label1; widget != nullptr; widget = widget->parentWidget()) {
-    widget->installEventFilter(&requests);
-  }
+  const test::LayoutRequests requests(player->Label1);
   for (int i = 0; i < 5; ++i) {
     Tick();
     QCoreApplication::processEvents();
@@ -465,7 +456,7 @@ TEST_F(PollingTest, ANewTimeRepaintsTheLabelWithoutLayingOutTheWindow) {
   player->Label1Click();
   QCoreApplication::processEvents();
   EXPECT_EQ(QStringLiteral("-0:54"), player->Label1->text());
-  EXPECT_EQ(0, requests.count);
+  EXPECT_EQ(0, requests.Count());
 }
 
 TEST_F(PollingTest, ShowCurrentTrackShowsTheTrackNumberOnTheDisc) {

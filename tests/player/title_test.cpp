@@ -4,6 +4,7 @@
 
 #include <QWindow>
 
+#include "support/layoutrequests.h"
 #include "transportfixture.h"
 
 using namespace sorvo;
@@ -141,14 +142,6 @@ TEST_F(TitleTest, ALongTitleScrollsAndTheOptionStopsIt) {
 TEST_F(TitleTest, TheScrollAndANewTitleRepaintTheLabelWithoutLayingOutTheWindow) {
   // A long title turns three times a second; laying out the window again for each step would
   // cost more than everything else the window does while playing.
-  class LayoutRequests : public QObject {
-   public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::LayoutRequest) ++count;
-      return false;
-    }
-  } requests;
   StartOn({60000, 60000});
   player->CD->Tracks.Items(0).SetTitle(QString(80, QChar(u'ж')));
   player->CD->Tracks.Items(1).SetTitle(QStringLiteral("Тихая вода"));
@@ -157,9 +150,7 @@ TEST_F(TitleTest, TheScrollAndANewTitleRepaintTheLabelWithoutLayingOutTheWindow)
   ASSERT_TRUE(player->Timer3->isActive());
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   const QSize size = player->TitleST->size();
-  for (QWidget* widget = player->TitleST; widget != nullptr; widget = widget->parentWidget()) {
-    widget->installEventFilter(&requests);
-  }
+  const test::LayoutRequests requests(player->TitleST);
   for (int i = 0; i < 5; ++i) {
     player->Timer3Timer();
     QCoreApplication::processEvents();
@@ -167,7 +158,7 @@ TEST_F(TitleTest, TheScrollAndANewTitleRepaintTheLabelWithoutLayingOutTheWindow)
   player->GoToPosition(2);
   QCoreApplication::processEvents();
   EXPECT_EQ(QStringLiteral("02. Тихая вода (1:00)"), player->TitleST->text());
-  EXPECT_EQ(0, requests.count);
+  EXPECT_EQ(0, requests.Count());
   EXPECT_EQ(size, player->TitleST->size());
 }
 
