@@ -64,6 +64,11 @@ void TitleLabel::LayOut(const QString& text, qreal width) {
   layoutFont_ = font();
   layoutWidth_ = width;
   turn_ = 0;
+  drawnPlainly_ = !TurnsKeepTheirGlyphs(text);
+  if (drawnPlainly_) {
+    layout_.setText(QString());
+    return;
+  }
   layOut(text);
   // Only a text wider than the label is scrolled, and each of its turns is a stretch of the
   // text twice over; the second copy stays past the right edge at every turn.
@@ -71,18 +76,15 @@ void TitleLabel::LayOut(const QString& text, qreal width) {
 }
 
 void TitleLabel::paintEvent(QPaintEvent* event) {
-  {
-    // Opaque: the panel around the label is not painted again at each step. What shows through
-    // a plain label there is the window's background.
-    QPainter background(this);
-    background.setBrushOrigin(-mapTo(window(), QPoint()));
-    background.fillRect(rect(), window()->palette().brush(window()->backgroundRole()));
-  }
+  QPainter painter(this);
+  // Opaque: the panel around the label is not painted again at each step. What shows through a
+  // plain label there is the window's background.
+  painter.save();
+  painter.setBrushOrigin(-mapTo(window(), QPoint()));
+  painter.fillRect(rect(), window()->palette().brush(window()->backgroundRole()));
+  painter.restore();
   const QString shown = text();
-  if (shown.isEmpty() || !TurnsKeepTheirGlyphs(shown)) {
-    ClickLabel::paintEvent(event);
-    return;
-  }
+  if (shown.isEmpty()) return;
   const QRectF contents = contentsRect();
   qsizetype turn = TurnOf(shown, contents.width());
   if (turn < 0) {
@@ -90,14 +92,18 @@ void TitleLabel::paintEvent(QPaintEvent* event) {
     turn = 0;
   }
   turn_ = turn;
+  if (drawnPlainly_) {
+    painter.end();
+    ClickLabel::paintEvent(event);
+    return;
+  }
   const QTextLine line = layout_.lineAt(0);
   // The glyphs of the characters that reach into the label, the one cut at its edge included.
   const qreal left = line.cursorToX(static_cast<int>(turn));
   const qsizetype last = turn + laidOut_.size();
   qsizetype end = turn + 1;
   while (end < last && line.cursorToX(static_cast<int>(end)) - left < contents.width()) ++end;
-  QPainter painter(this);
-  painter.setClipRect(contentsRect(), Qt::IntersectClip);
+  painter.setClipRect(contents, Qt::IntersectClip);
   painter.setPen(palette().color(foregroundRole()));
   const QPointF origin(contents.x() - left, contents.y() + (contents.height() - line.height()) / 2);
   const int count = static_cast<int>(std::min(end + 1, last) - turn);

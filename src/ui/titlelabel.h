@@ -37,6 +37,8 @@ class TitleLabel : public ClickLabel {
   QFont layoutFont_;
   qreal layoutWidth_ = 0;
   qsizetype turn_ = 0;
+  // Whether the text is drawn as a plain label draws it, its turns not keeping their glyphs.
+  bool drawnPlainly_ = false;
 };
 
 }  // namespace sorvo::ui
