@@ -45,13 +45,23 @@ void TimeLabel::LearnClockKerning() {
   layout.beginLayout();
   QTextLine line = layout.createLine();
   layout.endLayout();
+  // Where each character starts within the text. With one glyph for each character, as digits
+  // have, the glyphs' positions tell it in one pass; else each is asked of the line.
+  std::vector<qreal> starts;
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  if (runs.size() == 1 && runs.front().positions().size() == text.size()) {
+    for (const QPointF& at : runs.front().positions()) starts.push_back(at.x());
+  } else {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      starts.push_back(line.cursorToX(static_cast<int>(i)));
+    }
+  }
   // A character's own advance within the text, less its advance alone, is what the next one
   // moves it by: the same figure a layout of the pair alone gives.
   for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-    const qreal inText =
-        line.cursorToX(static_cast<int>(i + 1)) - line.cursorToX(static_cast<int>(i));
+    const auto at = static_cast<std::size_t>(i);
     kerning_[{text.at(i).unicode(), text.at(i + 1).unicode()}] =
-        inText - GlyphsOf(text.at(i)).advance;
+        starts[at + 1] - starts[at] - GlyphsOf(text.at(i)).advance;
   }
 }
 
