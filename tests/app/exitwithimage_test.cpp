@@ -1,7 +1,8 @@
 // The real program with a disc image in a drive ends cleanly: the image drive's sound output is
 // open on a private sound server while the program runs, and closing the program tears it down
 // without touching what is already gone (a sanitized build aborts on any such access), also at
-// once when the server was stopped meanwhile.
+// once when the server was stopped meanwhile. Ended in order, it leaves nothing of its own
+// behind (a sanitized build reports what is left).
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -28,7 +29,8 @@ TEST(ProgramExitTest, ClosesCleanlyWithAnImageWhoseOutputIsOpen) {
   ASSERT_TRUE(pulse.Error().isEmpty()) << pulse.Error().toStdString();
   sorvo::test::TestImage disc;
   disc.tracks = {{.sectors = 750}, {.sectors = 750, .hz = 880}};
-  const sorvo::test::ImageProgram start(pulse, disc);
+  sorvo::test::ImageProgram start(pulse, disc);
+  const QString sanitizerOptions = start.environment.value(QStringLiteral("ASAN_OPTIONS"));
 
   struct Case {
     const char* name;
@@ -39,6 +41,11 @@ TEST(ProgramExitTest, ClosesCleanlyWithAnImageWhoseOutputIsOpen) {
                            Case{"playing on a stopped server", true, true}}) {
     SCOPED_TRACE(when.name);
     const bool whilePlaying = when.playing;
+    // A stopped server may keep a thread of the program waiting at the end, holding what it has.
+    start.environment.insert(
+        QStringLiteral("ASAN_OPTIONS"),
+        sanitizerOptions + (when.serverStopped ? QStringLiteral(":detect_leaks=0")
+                                               : QStringLiteral(":detect_leaks=1")));
     QProcess program;
     start.Start(program, whilePlaying ? QStringList{QStringLiteral("/PLAY"),
                                                     QStringLiteral("E:\\Track01.cda")}
