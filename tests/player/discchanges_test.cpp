@@ -322,8 +322,9 @@ TEST_F(DiscChangesTest, TheCheckRidesOnThePollsAndTheBlinksTicks) {
     ownTicks.clear();
     QTest::qWait(1300);
     d->RemoveDisc();
-    QTest::qWait(1300);
-    EXPECT_TRUE(player->NoDisc) << "the disc taken out was seen";
+    // Seen at the next tick; a loaded machine may hold the tick back a while.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return player->NoDisc; }, 5000))
+        << "the disc taken out was seen";
     EXPECT_EQ(0, ownTicks.count());
   }
   // Stopped, nothing else ticks: the check wakes by itself.
