@@ -74,7 +74,8 @@ TEST_F(DiscIdentityTest, AnEnhancedCdIsNamedToMusicBrainzByItsAudioSession) {
       << CddbQuery().toStdString();
   const HttpRequest* musicBrainz = MusicBrainzRequest();
   ASSERT_NE(musicBrainz, nullptr);
-  EXPECT_EQ(musicBrainz->url.path(), QStringLiteral("/musicbrainz/ws/2/discid/IoQv4QEZm8ATZrcYiPyDo16ZpWo-"));
+  EXPECT_EQ(musicBrainz->url.path(),
+            QStringLiteral("/musicbrainz/ws/2/discid/IoQv4QEZm8ATZrcYiPyDo16ZpWo-"));
   EXPECT_TRUE(QUrlQuery(musicBrainz->url)
                   .queryItemValue(QStringLiteral("toc"))
                   .startsWith(QStringLiteral("1+22+292202+150+9700+")))

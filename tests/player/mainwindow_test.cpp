@@ -94,10 +94,9 @@ TEST_F(MainWindowTest, WithoutADiscTheDiscCommandsAreDisabledWithTheirButtonsIte
     EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     EXPECT_FALSE(ButtonOf(action)->isEnabled()) << action->text().toStdString();
   }
-  for (QAction* action :
-       {player->StopAfterEnd, player->SeekToStart, player->Fwd5Sec, player->Rew5Sec,
-        player->SetPosition, player->DiscPropMI, player->DiscPropPMI, player->NextIndex,
-        player->PreviousIndex}) {
+  for (QAction* action : {player->StopAfterEnd, player->SeekToStart, player->Fwd5Sec,
+                          player->Rew5Sec, player->SetPosition, player->DiscPropMI,
+                          player->DiscPropPMI, player->NextIndex, player->PreviousIndex}) {
     EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
   }
   EXPECT_FALSE(PlaybackStopItem()->isEnabled());
